@@ -1,0 +1,45 @@
+#pragma once
+
+// Helpers shared by the reader and writer tests.
+
+#include "lrvtextrtfreader.h"
+
+#include <QBuffer>
+#include <QTextDocument>
+
+#include <memory>
+
+struct RtfReadResult
+{
+    bool ok = false;
+    QString errorString;
+    std::unique_ptr<QTextDocument> document;
+
+    // The document's text with paragraph separators as "\n" and every other
+    // character as stored (no-break spaces and line separators kept).
+    QString plainText() const
+    {
+        return document->toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    }
+};
+
+// Reads RTF bytes into a new document. configure, when given, sets reader
+// options before the read.
+template <typename Configure>
+RtfReadResult readRtf(const QByteArray &rtf, bool removeInvalidCharacters, Configure configure)
+{
+    RtfReadResult result;
+    result.document = std::make_unique<QTextDocument>();
+    QBuffer buffer;
+    buffer.setData(rtf);
+    LRVTextRtfReader reader(&buffer);
+    configure(reader);
+    result.ok = reader.read(result.document.get(), removeInvalidCharacters);
+    result.errorString = reader.errorString();
+    return result;
+}
+
+inline RtfReadResult readRtf(const QByteArray &rtf, bool removeInvalidCharacters = true)
+{
+    return readRtf(rtf, removeInvalidCharacters, [](LRVTextRtfReader &) {});
+}

@@ -1,0 +1,195 @@
+#include "lrvtextrtfreader.h"
+
+#include "lrvformatproperties.h"
+#include "lrvtextrtfreader_p.h"
+
+#include <QCoreApplication>
+#include <QIODevice>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+
+LRVTextRtfReaderPrivate::LRVTextRtfReaderPrivate(QIODevice *inputDevice)
+    : device(inputDevice), fonts(*this), colors(*this), characters(*this), paragraphs(*this),
+      styleSheet(*this), settings(*this), tables(*this), lists(*this), pictures(*this),
+      fields(*this), notes(*this)
+{
+}
+
+LRVTextRtfReaderPrivate::~LRVTextRtfReaderPrivate() = default;
+
+namespace {
+
+// Turns the page breaks recorded after blocks during the read into breaks
+// before the following blocks.
+void normalisePageBreaks(QTextDocument *document)
+{
+    QTextCursor cursor(document);
+    bool breakBefore = false;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        QTextFormat::PageBreakFlags policy = format.pageBreakPolicy();
+        const bool breakAfter = policy.testFlag(QTextFormat::PageBreak_AlwaysAfter);
+        if (!breakAfter && !breakBefore)
+            continue;
+        policy.setFlag(QTextFormat::PageBreak_AlwaysAfter, false);
+        if (breakBefore)
+            policy |= QTextFormat::PageBreak_AlwaysBefore;
+        format.setPageBreakPolicy(policy);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+        breakBefore = breakAfter;
+    }
+}
+
+QString readErrorMessage(int code)
+{
+    switch (code) {
+    case UnmatchedOpenBraceError:
+        return QCoreApplication::translate("LRVTextRtfReader", "Unmatched '{' in Rich Text file.");
+    case UnmatchedCloseBraceError:
+        return QCoreApplication::translate("LRVTextRtfReader", "Unmatched '}' in Rich Text file.");
+    case UnmatchedBraceError:
+        return QCoreApplication::translate("LRVTextRtfReader", "Unmatched '{' in Rich Text file.");
+    case InvalidSdataCharacterError:
+        return QCoreApplication::translate("LRVTextRtfReader",
+                                           "Invalid character found in #SDATA.");
+    case InvalidTableError:
+        return QCoreApplication::translate("LRVTextRtfReader",
+                                           "Invalid table encountered in Rich Text file.");
+    case AssertionError:
+        return QCoreApplication::translate("LRVTextRtfReader", "Assertion Error.");
+    case UnexpectedEndOfFileError:
+        return QCoreApplication::translate("LRVTextRtfReader", "Unexpected end of file.");
+    case InvalidControlWordError:
+        return QCoreApplication::translate("LRVTextRtfReader", "Invalid control word encountered.");
+    case InvalidControlWordParameterError:
+        return QCoreApplication::translate("LRVTextRtfReader",
+                                           "Invalid control word parameter encountered.");
+    case DeviceOpenError:
+        return QCoreApplication::translate("LRVTextRtfReader", "Could not open device.");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+LRVTextRtfReader::LRVTextRtfReader(QIODevice *device) : d(new LRVTextRtfReaderPrivate(device)) {}
+
+LRVTextRtfReader::~LRVTextRtfReader()
+{
+    delete d;
+}
+
+bool LRVTextRtfReader::read(QTextDocument *document)
+{
+    return read(document, true);
+}
+
+bool LRVTextRtfReader::read(QTextDocument *document, bool removeInvalidCharacters)
+{
+    if (!document)
+        return false;
+    // The document's default character format: the properties its default
+    // font sets explicitly.
+    QTextCharFormat base;
+    base.setFont(document->defaultFont(), QTextCharFormat::FontPropertiesSpecifiedOnly);
+    lrvCleanBaseCharFormat(base);
+    return readWithFormat(document, removeInvalidCharacters, base);
+}
+
+bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvalidCharacters,
+                                      const QTextCharFormat &baseFormat)
+{
+    if (!document)
+        return false;
+
+    if (!document->isEmpty())
+        document->clear();
+
+    d->removeInvalidCharacters = removeInvalidCharacters;
+    d->document = document;
+
+    QTextCharFormat base = baseFormat;
+    base.clearProperty(QTextFormat::ForegroundBrush);
+    base.clearProperty(QTextFormat::BackgroundBrush);
+    base.clearProperty(QTextFormat::ObjectIndex);
+    base.setProperty(QTextFormat::FontHintingPreference, int(QFont::PreferDefaultHinting));
+    d->baseCharFormat = base;
+    d->defaultCharFormat = base;
+
+    const bool undoWasEnabled = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+
+    QTextCursor cursor(document);
+    d->cursor = &cursor;
+    cursor.beginEditBlock();
+
+    d->destination = DestBody;
+    d->imageCounter = 1;
+
+    d->errorCode = d->parse();
+
+    // Table cells may have replaced the cursor; whatever is current now is
+    // released by the table part, which hands the read's own cursor back.
+    cursor.endEditBlock();
+    d->cursor = nullptr;
+
+    QTextOption option = document->defaultTextOption();
+    option.setFlags(QTextOption::Flags());
+    document->setDefaultTextOption(option);
+
+    normalisePageBreaks(document);
+
+    document->setUndoRedoEnabled(undoWasEnabled);
+
+    d->colors.finishDocument(document);
+
+    d->document = nullptr;
+    return d->errorCode == NoError;
+}
+
+QString LRVTextRtfReader::errorString() const
+{
+    QString message = readErrorMessage(d->errorCode);
+    if (d->errorCode >= 1 && d->errorCode <= 9) {
+        if (!message.isEmpty())
+            message += QLatin1Char(' ');
+        const qint64 position = d->device ? d->device->pos() : 0;
+        message +=
+            QCoreApplication::translate("LRVTextRtfReader", "RTF file position: %1").arg(position);
+    }
+    return message;
+}
+
+void LRVTextRtfReader::setIgnoreZeroRightIndent(bool ignore)
+{
+    d->ignoreZeroRightIndent = ignore;
+}
+
+void LRVTextRtfReader::setConvertRevisionColors(bool convert)
+{
+    d->convertRevisionColors = convert;
+}
+
+void LRVTextRtfReader::setInlineAnnotations(bool inlineAnnotations)
+{
+    d->inlineAnnotations = inlineAnnotations;
+}
+
+void LRVTextRtfReader::setInlineFootnotes(bool inlineFootnotes)
+{
+    d->inlineFootnotes = inlineFootnotes;
+}
+
+void LRVTextRtfReader::setInsertFootnoteMarker(bool insert)
+{
+    d->insertFootnoteMarker = insert;
+}
+
+void LRVTextRtfReader::setFootnoteMarker(const QString &marker)
+{
+    d->footnoteMarker = marker;
+}

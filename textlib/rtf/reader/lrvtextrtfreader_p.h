@@ -1,0 +1,137 @@
+#pragma once
+
+// Private state of LRVTextRtfReader. The parse loop, the group stacks and the
+// state shared by every family of control words live here; each family keeps
+// its own state in the reader part that owns it.
+
+#include "lrvtextrtfreader.h"
+#include "rtfcharformat.h"
+#include "rtfcolortable.h"
+#include "rtfcontrolword.h"
+#include "rtfdocumentsettings.h"
+#include "rtffields.h"
+#include "rtffonttable.h"
+#include "rtflists.h"
+#include "rtfnotes.h"
+#include "rtfparagraph.h"
+#include "rtfpictures.h"
+#include "rtfstylesheet.h"
+#include "rtftables.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+
+class QIODevice;
+class QTextCursor;
+class QTextDocument;
+
+class LRVTextRtfReaderPrivate
+{
+public:
+    explicit LRVTextRtfReaderPrivate(QIODevice *device);
+    virtual ~LRVTextRtfReaderPrivate();
+
+    // Acts on one control word; the switch hands each family of words to the
+    // part that owns it. Returns an LRVRtfReadError code.
+    virtual int handleControlWord(int id, bool hasParameter, int parameter);
+
+    // Finishes whatever the ending group's destination collected.
+    void endGroup();
+
+    // The parse loop; returns the first error code recorded.
+    int parse();
+
+    // Hands the pending text to the current destination.
+    void flushText();
+    // Called before anything goes into a body paragraph.
+    void ensureParagraph();
+    // Inserts text at the cursor with the current character format, into a
+    // paragraph made ready first.
+    void insertBodyText(const QString &text);
+
+    // Input window access for handlers that read bytes directly.
+    // The byte n places after the read position; refills once if needed.
+    bool peekByte(qint64 n, char *byte);
+    void advance(qint64 n);
+    // Discards n raw bytes of input, loading them as needed.
+    void skipBytes(qint64 n);
+
+    bool insideNote() const { return footnoteOpen || annotationOpen; }
+    bool isSkipping() const { return skipDepth != 0; }
+    // Starts skipping the rest of the current group.
+    void skipGroup() { ++skipDepth; }
+
+    // Options.
+    bool removeInvalidCharacters = false;
+    bool ignoreZeroRightIndent = false;
+    bool convertRevisionColors = true;
+    bool inlineAnnotations = true;
+    bool inlineFootnotes = true;
+    bool footnoteOpen = false;
+    bool annotationOpen = false;
+    bool insertFootnoteMarker = true;
+    QString footnoteMarker = QStringLiteral("*");
+
+    // Tokenizer.
+    QByteArray window;
+    qint64 readPosition = 0;
+    QString pendingText;
+    QByteArray pictureData;
+    int dataMode = 0;
+
+    QTextDocument *document = nullptr;
+    QIODevice *device = nullptr;
+    QTextCharFormat baseCharFormat;
+    QTextCharFormat defaultCharFormat;
+    QTextCursor *cursor = nullptr;
+    bool paragraphStarted = false;
+    int tableLevel = 0;
+    QTextBlockFormat currentBlockFormat;
+    QTextCharFormat currentCharFormat;
+
+    // Group stacks: one entry per open group.
+    QList<QTextCharFormat> charFormatStack;
+    QList<QString> pendingTextStack;
+    QList<int> fontCodePageStack;
+    QList<int> dataModeStack;
+    QList<int> destinationStack;
+    QList<int> ucStack;
+
+    int errorCode = NoError;
+    int imageCounter = 0;
+    int destination = DestBody;
+    int skipDepth = 0;
+    int ucCount = 1;
+    bool ignorable = false;
+
+    int documentCodePage = 1252;
+    int fontCodePage = -1;
+
+    // Families of control words.
+    LRVRtfFontTableReader fonts;
+    LRVRtfColorTableReader colors;
+    LRVRtfCharFormatReader characters;
+    LRVRtfParagraphReader paragraphs;
+    LRVRtfStyleSheetReader styleSheet;
+    LRVRtfDocumentSettings settings;
+    LRVRtfTableReader tables;
+    LRVRtfListReader lists;
+    LRVRtfPictureReader pictures;
+    LRVRtfFieldReader fields;
+    LRVRtfNoteReader notes;
+
+private:
+    void refill(qint64 n);
+    void compact();
+    int parseControl();
+    void pushGroup();
+    int popGroup();
+    void appendHexRun();
+    int readUnicodeChar(const LRVRtfControlWord &word);
+    int readHexEscape();
+    int readBinary(int length);
+    void insertPlainTextFallback();
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+// One dispatched control word: its id, its parameter and the two values that
+// many words derive from the parameter.
+struct LRVRtfControlWord
+{
+    int id = 0;
+    bool hasParameter = false;
+    int parameter = 0;
+
+    // The toggle rule: \b and \b1 switch on, \b0 off.
+    bool on() const { return !hasParameter || parameter != 0; }
+    // A colour component: the parameter, or 255 without one.
+    int component() const { return hasParameter ? parameter : 255; }
+};
+
+// Where pending text goes when it is flushed.
+enum LRVRtfDestination : int {
+    DestBody = 0,
+    DestFontTable = 1,
+    DestColorTable = 2,
+    DestExpandedColorTable = 3,
+    DestListTable = 4,
+    DestLevelText = 5,
+    DestLevelMarker = 6,
+    DestListOverrideTable = 7,
+    DestListOverride = 8,
+    DestPicture = 9,
+    DestEmbeddedPdf = 10,
+    DestPdfFileName = 11,
+    DestPictureFileName = 12,
+    DestMathML = 13,
+    DestField = 14,
+    DestFieldInstruction = 15,
+    DestFieldResult = 16,
+    DestAnnotation = 20,
+    DestFootnote = 21,
+    DestStyleSheet = 22,
+};

@@ -1,0 +1,305 @@
+// Control-word dispatch: one switch over the keyword ids that hands each
+// family of words to the reader part that owns it, and the end-of-group
+// dispatch by destination.
+
+#include "lrvtextrtfreader_p.h"
+#include "rtfkeywords.h"
+
+int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int parameter)
+{
+    dataMode = 0;
+    const LRVRtfControlWord word{id, hasParameter, parameter};
+
+    switch (id) {
+    case KwNone:
+        return AssertionError;
+
+    // Tokenizer-level words.
+    case KwUc:
+        ucCount = hasParameter ? parameter : 0;
+        return NoError;
+    case KwU:
+        return readUnicodeChar(word);
+    case KwHexChar:
+        return readHexEscape();
+    case KwIgnorable:
+        ignorable = true;
+        return NoError;
+    case KwBin:
+        return readBinary(parameter);
+
+    // Words that skip the rest of their group.
+    case KwUpr:
+    case KwAtnref:
+    case KwAtnid:
+    case KwAtnauthor:
+    case KwBkmkstart:
+    case KwBkmkend:
+    case KwNonesttables:
+    case KwNonshppict:
+    case KwListname:
+    case KwListtext:
+    case KwPntext:
+    case KwLfolevel:
+    case KwInfo:
+        skipGroup();
+        return NoError;
+
+    // Encodings and the font table.
+    case KwRtf:
+    case KwAnsi:
+    case KwAnsicpg:
+    case KwCpg:
+    case KwFcharset:
+    case KwDeff:
+    case KwFonttbl:
+    case KwFroman:
+    case KwFnil:
+    case KwFswiss:
+    case KwFmodern:
+    case KwFscript:
+    case KwFdecor:
+    case KwFtech:
+    case KwFbidi:
+    case KwF:
+    case KwFprq:
+        return fonts.handleWord(word);
+
+    // Colour tables and colours.
+    case KwColortbl:
+    case KwExpandedcolortbl:
+    case KwRed:
+    case KwGreen:
+    case KwBlue:
+    case KwCsgenericrgb:
+    case KwCssrgb:
+    case KwCspthree:
+    case KwCsgray:
+    case KwC:
+    case KwCf:
+    case KwCb:
+    case KwHighlight:
+    case KwChcfpat:
+    case KwChcbpat:
+    case KwStrikec:
+        return colors.handleWord(word);
+
+    // Character formatting.
+    case KwFs:
+    case KwI:
+    case KwB:
+    case KwOutl:
+    case KwStrokec:
+    case KwSub:
+    case KwSuper:
+    case KwNosupersub:
+    case KwStrike:
+    case KwStriked:
+    case KwCaps:
+    case KwScaps:
+    case KwUlnone:
+    case KwUl:
+    case KwUlc:
+    case KwUld:
+    case KwUldash:
+    case KwUldashd:
+    case KwUldashdd:
+    case KwUlwave:
+    case KwUlw:
+    case KwUldb:
+    case KwPlain:
+    case KwVertalt:
+    case KwVertalc:
+    case KwVertal:
+    case KwVertalb:
+    case KwVertalj:
+    case KwUp:
+    case KwDn:
+    case KwLrvrevlvl:
+        return characters.handleWord(word);
+
+    // Breaks, special characters and paragraph formatting.
+    case KwNonBreakingSpace:
+    case KwOptionalHyphen:
+    case KwNonBreakingHyphen:
+    case KwBackslash:
+    case KwOpenBrace:
+    case KwCloseBrace:
+    case KwTab:
+    case KwLquote:
+    case KwRquote:
+    case KwLdblquote:
+    case KwRdblquote:
+    case KwEndash:
+    case KwEmdash:
+    case KwBullet:
+    case KwLine:
+    case KwPar:
+    case KwParLineFeed:
+    case KwPage:
+    case KwPard:
+    case KwKeepn:
+    case KwPagebb:
+    case KwPardeftab:
+    case KwTx:
+    case KwTqr:
+    case KwTqc:
+    case KwTqdec:
+    case KwLi:
+    case KwFi:
+    case KwRi:
+    case KwLin:
+    case KwRin:
+    case KwSl:
+    case KwSlmult:
+    case KwSb:
+    case KwSa:
+    case KwQl:
+    case KwQr:
+    case KwQc:
+    case KwQj:
+    case KwLtrpar:
+    case KwRtlpar:
+    case KwOutlinelevel:
+        return paragraphs.handleWord(word);
+
+    case KwStylesheet:
+    case KwS:
+    case KwCs:
+        return styleSheet.handleWord(word);
+
+    // Document settings.
+    case KwDeftab:
+    case KwPaperw:
+    case KwPaperh:
+    case KwMargl:
+    case KwMargr:
+    case KwMargt:
+    case KwMargb:
+        return settings.handleWord(word);
+
+    // Tables.
+    case KwIntbl:
+    case KwItap:
+    case KwTrgaph:
+    case KwTrbrdrt:
+    case KwTrbrdrl:
+    case KwTrbrdrr:
+    case KwTrbrdrb:
+    case KwClmrg:
+    case KwClvmrg:
+    case KwClbrdrt:
+    case KwClbrdrl:
+    case KwClbrdrr:
+    case KwClbrdrb:
+    case KwClvertalt:
+    case KwClvertalc:
+    case KwClvertalb:
+    case KwCellx:
+    case KwBrdrw:
+    case KwBrdrs:
+    case KwBrdrcf:
+    case KwBrdrnil:
+    case KwClshdrawnil:
+    case KwClcbpat:
+    case KwNestcell:
+    case KwNestrow:
+    case KwCell:
+    case KwRow:
+    case KwLastrow:
+        return tables.handleWord(word);
+
+    // Lists.
+    case KwList:
+    case KwListtable:
+    case KwListhybrid:
+    case KwListtemplateid:
+    case KwListid:
+    case KwListlevel:
+    case KwLevelnfc:
+    case KwLevelnfcn:
+    case KwLevelprepend:
+    case KwLeveltext:
+    case KwLeveltemplateid:
+    case KwLevelmarker:
+    case KwListoverridetable:
+    case KwLs:
+    case KwListoverride:
+    case KwIlvl:
+        return lists.handleWord(word);
+
+    // Pictures and embedded objects.
+    case KwPict:
+    case KwPngblip:
+    case KwJpegblip:
+    case KwWmetafile:
+    case KwPicscalex:
+    case KwPicscaley:
+    case KwPicw:
+    case KwPich:
+    case KwPicwgoal:
+    case KwPichgoal:
+    case KwNisusfilename:
+    case KwLorvanepdf:
+    case KwPdffilename:
+    case KwMathmlequation:
+        return pictures.handleWord(word);
+
+    // Fields.
+    case KwField:
+    case KwFldinst:
+    case KwFldrslt:
+        return fields.handleWord(word);
+
+    // Notes.
+    case KwAnnotation:
+    case KwAtrfstart:
+    case KwAtrfend:
+    case KwFootnote:
+        return notes.handleWord(word);
+
+    default:
+        // Known words without an effect of their own: section, header and
+        // footer words, note numbering, frame positions, \falt, \ud and the
+        // rest. They do not trigger the \* skip.
+        return NoError;
+    }
+}
+
+void LRVTextRtfReaderPrivate::endGroup()
+{
+    switch (destination) {
+    case DestFontTable:
+        fonts.endGroup();
+        break;
+    case DestColorTable:
+        colors.endGroup();
+        break;
+    case DestLevelText:
+        lists.endLevelText();
+        break;
+    case DestPicture:
+        pictures.endPicture();
+        break;
+    case DestEmbeddedPdf:
+        pictures.endEmbeddedPdf();
+        break;
+    case DestField:
+        fields.endField();
+        break;
+    case DestFieldInstruction:
+        fields.endInstruction();
+        break;
+    case DestAnnotation:
+    case DestFootnote:
+        notes.endNote();
+        break;
+    case DestStyleSheet:
+        styleSheet.endGroup();
+        break;
+    default:
+        break;
+    }
+    pendingText.clear();
+    pictureData.clear();
+}

@@ -1,0 +1,475 @@
+// The parse loop: a sliding window over the input, split into text, groups and
+// control words, with the per-group state kept on parallel stacks.
+
+#include "lrvrtfcodepages.h"
+#include "lrvtextrtfreader_p.h"
+#include "rtfkeywords.h"
+
+#include <QIODevice>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr qint64 CompactionStep = 1024;
+constexpr qint64 MaxLineRead = 1024;
+constexpr qint64 ControlLookAhead = 64;
+constexpr int MaxHexRun = 1024;
+
+inline bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+inline bool isAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+inline bool isHexDigit(char c)
+{
+    return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+} // namespace
+
+void LRVTextRtfReaderPrivate::refill(qint64 n)
+{
+    if (readPosition + n < window.size() || device->atEnd())
+        return;
+    const qint64 maxLength = qMin(readPosition + n - window.size() + 256, MaxLineRead);
+    // QIODevice::readLine(char *, max) stores at most max - 1 bytes.
+    const qsizetype oldSize = window.size();
+    window.resize(oldSize + maxLength + 1);
+    const qint64 got = device->readLine(window.data() + oldSize, maxLength + 1);
+    window.resize(oldSize + qMax<qint64>(got, 0));
+}
+
+void LRVTextRtfReaderPrivate::compact()
+{
+    if (readPosition > CompactionStep) {
+        // Whole steps of 1024 bytes; a long advance may pass several at once.
+        const qint64 drop = (readPosition / CompactionStep) * CompactionStep;
+        window.remove(0, drop);
+        readPosition -= drop;
+    }
+}
+
+void LRVTextRtfReaderPrivate::advance(qint64 n)
+{
+    readPosition += n;
+    compact();
+}
+
+bool LRVTextRtfReaderPrivate::peekByte(qint64 n, char *byte)
+{
+    refill(n);
+    if (readPosition + n < window.size()) {
+        *byte = window.at(readPosition + n);
+        return true;
+    }
+    *byte = '?';
+    return false;
+}
+
+void LRVTextRtfReaderPrivate::skipBytes(qint64 n)
+{
+    while (n > 0) {
+        refill(0);
+        const qint64 available = window.size() - readPosition;
+        if (available <= 0)
+            return;
+        const qint64 step = qMin(n, available);
+        advance(step);
+        n -= step;
+    }
+}
+
+int LRVTextRtfReaderPrivate::parse()
+{
+    if (!device->isOpen() && !device->open(QIODevice::ReadOnly))
+        return DeviceOpenError;
+
+    if (lookupKeyword("\\rtf", 4) == KwNone)
+        buildKeywordTable();
+
+    settings.resetPage();
+
+    refill(0);
+    if (!window.startsWith("{\\rtf")) {
+        insertPlainTextFallback();
+        return NoError;
+    }
+
+    int recorded = NoError;
+    while (readPosition < window.size()) {
+        const char b = window.at(readPosition);
+        int result = NoError;
+        switch (b) {
+        case '\r':
+        case '\n':
+            advance(1);
+            break;
+        case '\\':
+            flushText();
+            result = parseControl();
+            break;
+        case '{':
+            flushText();
+            pushGroup();
+            advance(1);
+            break;
+        case '}':
+            flushText();
+            result = popGroup();
+            advance(1);
+            break;
+        default:
+            if (dataMode == 0) {
+                // A run of ordinary text bytes, appended at once. Bytes 128 to
+                // 255 become U+0080 to U+00FF; they are not decoded.
+                const bool colorTable =
+                    destination == DestColorTable || destination == DestExpandedColorTable;
+                const char *data = window.constData();
+                qint64 end = readPosition + 1;
+                if (b != ';' || !colorTable) {
+                    while (end < window.size()) {
+                        const char c = data[end];
+                        if (c == '\\' || c == '{' || c == '}' || c == '\r' || c == '\n')
+                            break;
+                        if (c == ';' && colorTable) {
+                            ++end;
+                            break;
+                        }
+                        ++end;
+                    }
+                }
+                pendingText.append(
+                    QLatin1String(data + readPosition, qsizetype(end - readPosition)));
+                const bool endsEntry = colorTable && data[end - 1] == ';';
+                advance(end - readPosition);
+                if (endsEntry)
+                    flushText();
+            } else {
+                appendHexRun();
+            }
+            break;
+        }
+        if (recorded == NoError && result != NoError)
+            recorded = result;
+        refill(0);
+    }
+
+    lists.resolveLists();
+
+    if (recorded == NoError && !destinationStack.isEmpty())
+        recorded = UnmatchedCloseBraceError;
+    return recorded;
+}
+
+void LRVTextRtfReaderPrivate::appendHexRun()
+{
+    // The run of hexadecimal digits at the read position, at most 1024 of them.
+    qint64 length = 0;
+    while (length < MaxHexRun) {
+        if (readPosition + length >= window.size()) {
+            refill(length);
+            if (readPosition + length >= window.size())
+                break;
+        }
+        if (!isHexDigit(window.at(readPosition + length)))
+            break;
+        ++length;
+    }
+    if (length == 0) {
+        advance(1);
+        return;
+    }
+    // Pairs are counted from the end of the run, as QByteArray::fromHex does.
+    pictureData.append(QByteArray::fromHex(window.mid(readPosition, length)));
+    advance(length);
+}
+
+int LRVTextRtfReaderPrivate::parseControl()
+{
+    refill(ControlLookAhead);
+    const qint64 lookAhead = qMin<qint64>(window.size() - readPosition, ControlLookAhead);
+    if (lookAhead < 2) {
+        // A backslash as the last byte: consume it so the parse moves on.
+        advance(1);
+        return UnexpectedEndOfFileError;
+    }
+
+    const char *start = window.constData() + readPosition;
+    qint64 consumed = 0;
+    qint64 wordLength = 0;
+    bool hasParameter = false;
+    int parameter = 0;
+
+    if (isAsciiLetter(start[1])) {
+        wordLength = 1;
+        while (wordLength < lookAhead && isAsciiLetter(start[wordLength]))
+            ++wordLength;
+        if (wordLength >= lookAhead) {
+            // The word fills the whole look-ahead window. Consume the
+            // backslash and the letters examined so the parse moves on.
+            advance(wordLength);
+            return InvalidControlWordError;
+        }
+        qint64 i = wordLength;
+        bool negative = false;
+        if (start[i] == '-') {
+            negative = true;
+            ++i;
+        }
+        quint32 value = 0;
+        while (i < lookAhead && isAsciiDigit(start[i])) {
+            value = value * 10u + quint32(start[i] - '0');
+            hasParameter = true;
+            ++i;
+        }
+        if (negative)
+            value = 0u - value;
+        parameter = int(value);
+        if (i < lookAhead && start[i] == ' ')
+            ++i;
+        consumed = i;
+    } else {
+        wordLength = 2;
+        consumed = 2;
+    }
+
+    const LRVRtfKeyword id = lookupKeyword(start, int(wordLength));
+    advance(consumed);
+
+    if (skipDepth != 0)
+        return NoError;
+    if (id != KwNone) {
+        ignorable = false;
+        return handleControlWord(id, hasParameter, parameter);
+    }
+    if (ignorable)
+        skipDepth = 1;
+    ignorable = false;
+    return NoError;
+}
+
+void LRVTextRtfReaderPrivate::pushGroup()
+{
+    if (skipDepth != 0) {
+        ++skipDepth;
+        return;
+    }
+    charFormatStack.append(currentCharFormat);
+    destinationStack.append(destination);
+    ucStack.append(ucCount);
+    fontCodePageStack.append(fontCodePage);
+    dataModeStack.append(dataMode);
+    pendingTextStack.append(pendingText);
+    pendingText.clear();
+}
+
+int LRVTextRtfReaderPrivate::popGroup()
+{
+    if (skipDepth != 0) {
+        const int depth = skipDepth--;
+        if (depth > 1)
+            return NoError;
+    }
+    // A skip started outside every group (a skip word after the outermost
+    // group closed) ends here with nothing to pop.
+    if (charFormatStack.isEmpty() || destinationStack.isEmpty())
+        return UnmatchedOpenBraceError;
+    endGroup();
+    currentCharFormat = charFormatStack.takeLast();
+    fontCodePage = fontCodePageStack.takeLast();
+    dataMode = dataModeStack.takeLast();
+    destination = destinationStack.takeLast();
+    ucCount = ucStack.takeLast();
+    pendingText = pendingTextStack.takeLast();
+    return NoError;
+}
+
+void LRVTextRtfReaderPrivate::flushText()
+{
+    if (skipDepth != 0) {
+        pendingText.clear();
+        return;
+    }
+
+    // C1 controls and DEL are never valid text.
+    for (qsizetype i = 0; i < pendingText.size();) {
+        const char16_t c = pendingText.at(i).unicode();
+        if (c >= 0x7F && c <= 0x9F) {
+            if (removeInvalidCharacters) {
+                pendingText.remove(i, 1);
+                continue;
+            }
+            pendingText[i] = QChar(QChar::ReplacementCharacter);
+        }
+        ++i;
+    }
+
+    switch (destination) {
+    case DestBody:
+    case DestFieldResult:
+        if (insideNote()) {
+            notes.appendNoteText(pendingText, destination);
+        } else {
+            if (cursor->block().begin().atEnd()) {
+                cursor->setBlockCharFormat(currentCharFormat);
+                cursor->setBlockFormat(currentBlockFormat);
+            }
+            if (!pendingText.isEmpty())
+                insertBodyText(pendingText);
+        }
+        break;
+    case DestFontTable:
+        // Font names stay pending until the entry is entered.
+        return;
+    case DestColorTable:
+    case DestExpandedColorTable:
+        colors.flushText(pendingText);
+        break;
+    case DestLevelText:
+    case DestLevelMarker:
+        lists.flushText(destination, pendingText);
+        break;
+    case DestPdfFileName:
+    case DestPictureFileName:
+    case DestMathML:
+        pictures.flushText(destination, pendingText);
+        break;
+    case DestFieldInstruction:
+        fields.flushText(pendingText);
+        break;
+    case DestAnnotation:
+    case DestFootnote:
+        notes.appendNoteText(pendingText, destination);
+        break;
+    case DestStyleSheet:
+        styleSheet.flushText(pendingText);
+        break;
+    default:
+        break;
+    }
+    pendingText.clear();
+}
+
+void LRVTextRtfReaderPrivate::insertBodyText(const QString &text)
+{
+    ensureParagraph();
+    cursor->insertText(text, currentCharFormat);
+}
+
+void LRVTextRtfReaderPrivate::ensureParagraph()
+{
+    if (!paragraphStarted) {
+        paragraphStarted = true;
+        tables.bringToTableLevel();
+    }
+    if (cursor->block().length() == 1) {
+        cursor->setBlockCharFormat(currentCharFormat);
+        cursor->setBlockFormat(currentBlockFormat);
+    }
+}
+
+int LRVTextRtfReaderPrivate::readUnicodeChar(const LRVRtfControlWord &word)
+{
+    if (word.hasParameter)
+        pendingText.append(QChar(char16_t(quint32(word.parameter) & 0xFFFFu)));
+    else
+        pendingText.append(QLatin1Char('?'));
+
+    // Skip the fallback: escapes count four bytes each.
+    const qint64 escapeSkip = 4 * qint64(ucCount);
+    char b0 = 0;
+    char b1 = 0;
+    char b2 = 0;
+    const bool has0 = peekByte(0, &b0);
+    const bool has1 = has0 && peekByte(1, &b1);
+    if (has1 && b0 == '\\' && b1 == '\'') {
+        skipBytes(escapeSkip);
+    } else if (has1 && b0 == '\r' && b1 == '\n' && peekByte(2, &b2) && b2 == '\\') {
+        char b3 = 0;
+        if (peekByte(3, &b3) && b3 == '\'') {
+            skipBytes(2);
+            skipBytes(escapeSkip);
+        } else {
+            skipBytes(ucCount);
+        }
+    } else if (has1 && (b0 == '\r' || b0 == '\n') && b1 == '\\' && peekByte(2, &b2) && b2 == '\'') {
+        skipBytes(1);
+        skipBytes(escapeSkip);
+    } else {
+        skipBytes(ucCount);
+    }
+    return NoError;
+}
+
+int LRVTextRtfReaderPrivate::readHexEscape()
+{
+    const int codePage = fontCodePage != -1 ? fontCodePage : documentCodePage;
+    const int maxBytes = qMin(codePageInfo(codePage).maxCharSize, 2);
+    if (maxBytes <= 0)
+        return NoError;
+
+    QByteArray collected;
+    for (;;) {
+        char pair[3] = {0, 0, 0};
+        if (!peekByte(0, &pair[0]) || !peekByte(1, &pair[1]))
+            return InvalidControlWordParameterError;
+        // Parsed like the C library's base-16 conversion: a leading blank or
+        // sign is accepted, but both characters must be consumed.
+        char *end = nullptr;
+        const long value = std::strtol(pair, &end, 16);
+        if (end != pair + 2)
+            return InvalidControlWordParameterError;
+        collected.append(char(value & 0xFF));
+        advance(2);
+        if (collected.size() >= maxBytes)
+            break;
+        char n0 = 0;
+        char n1 = 0;
+        if (!peekByte(0, &n0) || n0 != '\\' || !peekByte(1, &n1) || n1 != '\'')
+            break;
+        advance(2);
+    }
+    pendingText.append(decodeBytes(collected, codePage));
+    return NoError;
+}
+
+int LRVTextRtfReaderPrivate::readBinary(int length)
+{
+    if (length <= 0)
+        return NoError;
+    // Load the whole run; the data may span many lines. Reading stops at the
+    // end of the input, so a false length cannot make us allocate more than
+    // the input holds.
+    while (window.size() - readPosition < length && !device->atEnd()) {
+        const qint64 missing = length - (window.size() - readPosition);
+        const QByteArray chunk = device->read(qMin<qint64>(missing, 1 << 20));
+        if (chunk.isEmpty())
+            break;
+        window.append(chunk);
+    }
+    if (window.size() - readPosition < length)
+        return InvalidControlWordParameterError;
+    pictureData = window.mid(readPosition, length);
+    advance(length);
+    return NoError;
+}
+
+void LRVTextRtfReaderPrivate::insertPlainTextFallback()
+{
+    // Not RTF: the whole input is taken as text in the local 8-bit encoding.
+    QByteArray bytes = window.mid(readPosition);
+    bytes.append(device->readAll());
+    window.clear();
+    readPosition = 0;
+    cursor->movePosition(QTextCursor::Start);
+    cursor->insertText(QString::fromLocal8Bit(bytes));
+}
