@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-5compat-dev libqt6core5compat6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-5compat-dev
   qt6-image-formats-plugins qt6-qpa-plugins
   libpoppler-qt6-dev libicu-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
