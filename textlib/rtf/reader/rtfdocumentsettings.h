@@ -20,8 +20,12 @@ public:
     // of every parse.
     void resetPage();
 
-    // Paper width less the left and right margins, in twips.
-    int textWidth() const { return paperSize.width() - leftMargin - rightMargin; }
+    // Paper width less the left and right margins, in twips. Computed in 64
+    // bits: the values are stored as the input gives them.
+    qint64 textWidth() const
+    {
+        return qint64(paperSize.width()) - qint64(leftMargin) - qint64(rightMargin);
+    }
 
     QSize paperSize{12240, 15840};
     int leftMargin = 1800;

@@ -1,10 +1,15 @@
 #include "rtfparagraph.h"
 
+#include "lrvdocumentunits.h"
+#include "lrvformatproperties.h"
 #include "lrvtextrtfreader_p.h"
 #include "rtfkeywords.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextOption>
+
+#include <cmath>
 
 LRVRtfParagraphReader::LRVRtfParagraphReader(LRVTextRtfReaderPrivate &reader) : d(reader) {}
 
@@ -49,7 +54,43 @@ QChar specialCharacter(int id)
     }
 }
 
+// Words that leave the paragraph format alone while a footnote or annotation
+// is open.
+bool guardedInsideNotes(int id)
+{
+    switch (id) {
+    case KwPard:
+    case KwQl:
+    case KwQr:
+    case KwQc:
+    case KwQj:
+    case KwLtrpar:
+    case KwRtlpar:
+    case KwSb:
+    case KwSa:
+    case KwLi:
+    case KwFi:
+    case KwRi:
+    case KwLin:
+    case KwRin:
+    case KwPardeftab:
+        return true;
+    default:
+        return false;
+    }
+}
+
+double doubleOrZero(const QTextFormat &format, int property)
+{
+    return format.hasProperty(property) ? format.doubleProperty(property) : 0.0;
+}
+
 } // namespace
+
+void LRVRtfParagraphReader::reset()
+{
+    pendingTabKind = LeftTab;
+}
 
 int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
 {
@@ -59,6 +100,12 @@ int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
         return 0;
     }
 
+    if (guardedInsideNotes(word.id) && d.insideNote())
+        return 0;
+
+    QTextBlockFormat &format = d.currentBlockFormat;
+    const int n = word.parameter;
+
     switch (word.id) {
     case KwPar:
     case KwParLineFeed:
@@ -67,19 +114,220 @@ int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
         break;
     case KwPage: {
         d.ensureParagraph();
-        QTextBlockFormat format = d.cursor->blockFormat();
-        format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysAfter);
-        d.cursor->setBlockFormat(format);
+        QTextBlockFormat blockFormat = d.cursor->blockFormat();
+        blockFormat.setPageBreakPolicy(blockFormat.pageBreakPolicy() |
+                                       QTextFormat::PageBreak_AlwaysAfter);
+        d.cursor->setBlockFormat(blockFormat);
         d.cursor->insertBlock();
-        format = d.cursor->blockFormat();
-        QTextFormat::PageBreakFlags policy = format.pageBreakPolicy();
+        blockFormat = d.cursor->blockFormat();
+        QTextFormat::PageBreakFlags policy = blockFormat.pageBreakPolicy();
         policy.setFlag(QTextFormat::PageBreak_AlwaysAfter, false);
-        format.setPageBreakPolicy(policy);
-        d.cursor->setBlockFormat(format);
+        blockFormat.setPageBreakPolicy(policy);
+        d.cursor->setBlockFormat(blockFormat);
         break;
     }
+    case KwPard:
+        d.paragraphStarted = false;
+        d.tableLevel = 0;
+        format = QTextBlockFormat();
+        break;
+    case KwQl:
+        format.setAlignment(Qt::AlignLeft);
+        break;
+    case KwQr:
+        format.setAlignment(Qt::AlignRight);
+        break;
+    case KwQc:
+        format.setAlignment(Qt::AlignHCenter);
+        break;
+    case KwQj:
+        format.setAlignment(Qt::AlignJustify);
+        break;
+    case KwLtrpar:
+        format.setLayoutDirection(Qt::LeftToRight);
+        break;
+    case KwRtlpar:
+        format.setLayoutDirection(Qt::RightToLeft);
+        break;
+    case KwSb:
+        format.setTopMargin(lrvTwipsToDocumentUnits(n));
+        break;
+    case KwSa:
+        format.setBottomMargin(lrvTwipsToDocumentUnits(n));
+        break;
+    case KwLi:
+        if (inListTable())
+            break;
+        setLeftIndent(lrvTwipsToDocumentUnits(n));
+        break;
+    case KwFi:
+        if (inListTable())
+            break;
+        format.setTextIndent(doubleOrZero(format, LRVLeftIndent) + lrvTwipsToDocumentUnits(n));
+        break;
+    case KwRi:
+        if (n == 0 && d.ignoreZeroRightIndent)
+            break;
+        setRightIndent(n);
+        break;
+    case KwLin:
+        if (inListTable())
+            break;
+        if (rightToLeft())
+            setRightIndent(n);
+        else
+            setLeftIndent(lrvTwipsToDocumentUnits(n));
+        break;
+    case KwRin:
+        if (rightToLeft())
+            setLeftIndent(lrvTwipsToDocumentUnits(n));
+        else if (n != 0 || !d.ignoreZeroRightIndent)
+            setRightIndent(n);
+        break;
+    case KwSl:
+        if (!d.insideNote())
+            format.setProperty(LRVLineSpacing, n / 20.0);
+        updateLineHeight();
+        break;
+    case KwSlmult:
+        if (!d.insideNote()) {
+            if (n == 1) {
+                format.setProperty(LRVProportionalLineSpacing, 12.0);
+                if (format.hasProperty(LRVLineSpacing)) {
+                    const double spacing = format.doubleProperty(LRVLineSpacing);
+                    if (spacing < 0)
+                        format.setProperty(LRVLineSpacing, -spacing);
+                }
+            } else {
+                format.clearProperty(LRVProportionalLineSpacing);
+            }
+        }
+        updateLineHeight();
+        break;
+    case KwTqr:
+        pendingTabKind = RightTab;
+        break;
+    case KwTqc:
+        pendingTabKind = CenterTab;
+        break;
+    case KwTqdec:
+        pendingTabKind = DecimalTab;
+        break;
+    case KwTx:
+        addTabStop(n);
+        break;
+    case KwKeepn:
+        format.setProperty(QTextFormat::PageBreakPolicy,
+                           int(format.pageBreakPolicy()) | LRVPageBreakKeepWithNext);
+        break;
+    case KwPagebb:
+        format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+        break;
+    case KwPardeftab:
+        format.setProperty(LRVParagraphDefaultTab, lrvTwipsToDocumentUnits(n));
+        break;
+    case KwOutlinelevel:
+        if (d.destination != DestStyleSheet)
+            format.setProperty(LRVOutlineLevel, n);
+        else if (n > 0)
+            format.setHeadingLevel(n);
+        break;
     default:
         break;
     }
     return 0;
+}
+
+void LRVRtfParagraphReader::setLeftIndent(double x)
+{
+    QTextBlockFormat &format = d.currentBlockFormat;
+    const double old = doubleOrZero(format, LRVLeftIndent);
+    format.setProperty(LRVLeftIndent, x);
+    format.setTextIndent(format.textIndent() - old + x);
+}
+
+void LRVRtfParagraphReader::setRightIndent(int twips)
+{
+    // 64-bit arithmetic: page sizes and margins are taken from the input as
+    // they stand.
+    const qint64 edge = d.settings.textWidth() - qint64(twips);
+    d.currentBlockFormat.setProperty(LRVRightIndentPosition, lrvTwipsToDocumentUnits(double(edge)));
+}
+
+void LRVRtfParagraphReader::addTabStop(int twips)
+{
+    QTextBlockFormat &format = d.currentBlockFormat;
+    const int kind = pendingTabKind;
+    pendingTabKind = LeftTab;
+
+    QList<QTextOption::Tab> tabs = format.tabPositions();
+    if (tabs.size() >= MaxTabStops)
+        return;
+    const qreal position = lrvTwipsToDocumentUnits(twips);
+    switch (kind) {
+    case RightTab:
+        tabs.append(QTextOption::Tab(position, QTextOption::RightTab));
+        break;
+    case CenterTab:
+        tabs.append(QTextOption::Tab(position, QTextOption::CenterTab));
+        break;
+    case DecimalTab:
+        tabs.append(QTextOption::Tab(position, QTextOption::DelimiterTab, QLatin1Char('.')));
+        break;
+    default:
+        tabs.append(QTextOption::Tab(position, QTextOption::LeftTab));
+        break;
+    }
+    format.setTabPositions(tabs);
+}
+
+void LRVRtfParagraphReader::updateLineHeight()
+{
+    QTextBlockFormat &format = d.currentBlockFormat;
+    double a = doubleOrZero(format, LRVLineSpacing);
+    double b = doubleOrZero(format, LRVProportionalLineSpacing);
+
+    // Bring a proportional spacing to a base of 12.
+    if (lrvFuzzyCompare(a, b)) {
+        a = 12.0;
+        b = 12.0;
+    } else if (!lrvFuzzyCompare(b, 0.0)) {
+        a = a * 12.0 / b;
+        b = 12.0;
+    }
+
+    qreal height = 0;
+    int type = QTextBlockFormat::SingleHeight;
+    if (lrvFuzzyCompare(b, 0.0)) {
+        if (lrvFuzzyCompare(a, 0.0)) {
+            type = QTextBlockFormat::SingleHeight;
+        } else if (a > 0) {
+            type = QTextBlockFormat::MinimumHeight;
+            height = a * lrvDocumentUnitsPerPoint();
+        } else {
+            type = QTextBlockFormat::FixedHeight;
+            height = -a * lrvDocumentUnitsPerPoint();
+        }
+    } else if (lrvFuzzyCompare(a, 0.0) || lrvFuzzyCompare(a, b)) {
+        type = QTextBlockFormat::SingleHeight;
+    } else if (lrvFuzzyCompare(a, 2.0 * b)) {
+        type = QTextBlockFormat::ProportionalHeight;
+        height = 200;
+    } else {
+        type = QTextBlockFormat::ProportionalHeight;
+        height = std::round(a * 100.0) / std::round(b * 100.0) * 100.0;
+    }
+    format.setLineHeight(height, type);
+}
+
+bool LRVRtfParagraphReader::rightToLeft() const
+{
+    return d.currentCharFormat.hasProperty(QTextFormat::LayoutDirection) &&
+           d.currentCharFormat.intProperty(QTextFormat::LayoutDirection) == Qt::RightToLeft;
+}
+
+bool LRVRtfParagraphReader::inListTable() const
+{
+    return d.destination == DestListTable || d.destination == DestLevelText ||
+           d.destination == DestLevelMarker;
 }

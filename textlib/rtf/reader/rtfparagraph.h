@@ -8,6 +8,8 @@ class LRVTextRtfReaderPrivate;
 class QTextDocument;
 
 // Paragraph formatting words, tabs, and the break and special-character words.
+// They act on the reader's current paragraph format, which the next empty
+// block picks up.
 class LRVRtfParagraphReader
 {
 public:
@@ -15,6 +17,32 @@ public:
 
     int handleWord(const LRVRtfControlWord &word);
 
+    // Forgets the state of a previous read (the pending tab kind).
+    void reset();
+
+    // Tab stops kept per paragraph; further \tx words are ignored. Real
+    // documents stay far below this, and it keeps appending a stop (which
+    // copies the whole list) cheap.
+    static constexpr int MaxTabStops = 256;
+
 private:
+    enum TabKind { LeftTab = 0, RightTab = 1, CenterTab = 2, DecimalTab = 3 };
+
+    // Sets LRVLeftIndent to x (document units) and moves TextIndent with it,
+    // so that TextIndent keeps holding left indent + first-line indent.
+    void setLeftIndent(double x);
+    // Sets LRVRightIndentPosition to the text width less twips, in document
+    // units.
+    void setRightIndent(int twips);
+    void addTabStop(int twips);
+    // Derives the line height from LRVLineSpacing and
+    // LRVProportionalLineSpacing.
+    void updateLineHeight();
+    // The current character format runs right to left.
+    bool rightToLeft() const;
+    // \li, \fi and \lin inside the list table describe list levels.
+    bool inListTable() const;
+
     LRVTextRtfReaderPrivate &d;
+    int pendingTabKind = LeftTab;
 };

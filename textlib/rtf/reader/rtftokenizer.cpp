@@ -97,6 +97,8 @@ int LRVTextRtfReaderPrivate::parse()
         buildKeywordTable();
 
     settings.resetPage();
+    paragraphs.reset();
+    styleSheet.reset();
 
     refill(0);
     if (!window.startsWith("{\\rtf")) {
