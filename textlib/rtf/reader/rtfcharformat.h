@@ -16,5 +16,13 @@ public:
     int handleWord(const LRVRtfControlWord &word);
 
 private:
+    void setBold(bool on);
+    void setOutline(bool on);
+    void setStrokeColor(int index);
+    void setUnderlineColor(int index);
+    void setVerticalAlignment(int alignment, bool on);
+    void setBaselineShift(int halfPoints);
+    void plain();
+
     LRVTextRtfReaderPrivate &d;
 };

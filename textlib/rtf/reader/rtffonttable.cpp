@@ -1,12 +1,155 @@
 #include "rtffonttable.h"
 
+#include "lrvfontnames.h"
+#include "lrvrtfcodepages.h"
 #include "lrvtextrtfreader_p.h"
+#include "rtfkeywords.h"
+
+#include <QTextCharFormat>
+
+namespace {
+
+constexpr int DefaultDocumentCodePage = 1252;
+
+int familyHintOf(int id)
+{
+    switch (id) {
+    case KwFswiss:
+        return QFont::SansSerif;
+    case KwFroman:
+        return QFont::Serif;
+    case KwFmodern:
+    case KwFtech:
+        return QFont::TypeWriter;
+    case KwFscript:
+    case KwFdecor:
+        return QFont::Decorative;
+    default: // \fnil, \fbidi
+        return QFont::AnyStyle;
+    }
+}
+
+} // namespace
 
 LRVRtfFontTableReader::LRVRtfFontTableReader(LRVTextRtfReaderPrivate &reader) : d(reader) {}
 
-int LRVRtfFontTableReader::handleWord(const LRVRtfControlWord &)
+int LRVRtfFontTableReader::handleWord(const LRVRtfControlWord &word)
 {
-    return 0;
+    const bool inTable = d.destination == DestFontTable;
+    switch (word.id) {
+    case KwAnsicpg:
+        d.documentCodePage =
+            word.hasParameter && word.parameter >= 1 ? word.parameter : DefaultDocumentCodePage;
+        break;
+    case KwFonttbl:
+        d.destination = DestFontTable;
+        break;
+    case KwDeff:
+        m_defaultFont = word.parameter;
+        break;
+    case KwFswiss:
+    case KwFroman:
+    case KwFmodern:
+    case KwFtech:
+    case KwFscript:
+    case KwFdecor:
+    case KwFnil:
+    case KwFbidi:
+        m_familyHint = familyHintOf(word.id);
+        break;
+    case KwFcharset:
+        if (inTable) {
+            d.fontCodePage = charsetToCodePage(word.parameter);
+            m_codePages.insert(m_currentFont, d.fontCodePage);
+        }
+        break;
+    case KwCpg:
+        // The entry's code page; the code page of the escapes that follow in
+        // the entry is not changed.
+        if (inTable)
+            m_codePages.insert(m_currentFont, word.parameter);
+        break;
+    case KwFprq:
+        setFixedPitch(word.parameter);
+        break;
+    case KwF:
+        if (inTable && !m_fonts.contains(m_currentFont) && !d.pendingText.isEmpty()) {
+            // Entries separated only by \f in one group.
+            enterFont(d.pendingText);
+            d.pendingText.clear();
+        }
+        m_currentFont = word.parameter;
+        if (!inTable)
+            selectFont(word.parameter);
+        break;
+    default: // \rtf, \ansi
+        break;
+    }
+    return NoError;
 }
 
-void LRVRtfFontTableReader::endGroup() {}
+void LRVRtfFontTableReader::setFixedPitch(int pitch)
+{
+    if (pitch == 1)
+        d.currentCharFormat.setFontFixedPitch(true);
+    else if (pitch == 2)
+        d.currentCharFormat.setFontFixedPitch(false);
+    else
+        d.currentCharFormat.clearProperty(QTextFormat::FontFixedPitch);
+}
+
+void LRVRtfFontTableReader::selectFont(int number)
+{
+    const auto it = m_fonts.constFind(number);
+    if (it == m_fonts.constEnd())
+        return;
+    // Only the family and the pitch come from the entry; weight, slant and
+    // size stay as the text sets them.
+    d.currentCharFormat.setFontFamilies(it->families());
+    d.currentCharFormat.setFontFixedPitch(it->fixedPitch());
+    d.fontCodePage = codePage(number);
+}
+
+void LRVRtfFontTableReader::selectDefaultFont()
+{
+    m_currentFont = m_defaultFont;
+    d.fontCodePage = -1;
+}
+
+void LRVRtfFontTableReader::enterFont(const QString &pendingName)
+{
+    QString name = pendingName.trimmed();
+    if (name.endsWith(QLatin1Char(';')))
+        name.chop(1);
+
+    QFont base = d.currentCharFormat.font();
+    base.setStyleHint(QFont::StyleHint(m_familyHint), QFont::PreferDefault);
+
+    bool matched = false;
+    const QFont font = fontFromName(name, m_familyHint, &base, &matched);
+    // A name that matched no installed family does not replace an entry.
+    if (matched || !m_fonts.contains(m_currentFont))
+        m_fonts.insert(m_currentFont, font);
+    m_familyHint = QFont::AnyStyle;
+}
+
+void LRVRtfFontTableReader::endGroup()
+{
+    if (!d.pendingText.isEmpty()) {
+        enterFont(d.pendingText);
+        d.pendingText.clear();
+    }
+
+    const auto it = m_fonts.constFind(m_defaultFont);
+    if (it != m_fonts.constEnd()) {
+        d.defaultCharFormat.setFontFamilies(it->families());
+        d.defaultCharFormat.setFontWeight(it->weight());
+        d.defaultCharFormat.setFontFixedPitch(it->fixedPitch());
+    }
+
+    // Leaving the \fonttbl group itself.
+    if (d.destinationStack.isEmpty() || d.destinationStack.last() != DestFontTable) {
+        m_currentFont = 0;
+        d.fontCodePage = -1;
+    }
+}
