@@ -26,7 +26,21 @@ void HttpSender::sendFile(const QString &path)
     m_manager = new QNetworkAccessManager(this);
 
     m_file = new QFile(path);
-    m_file->open(QIODevice::ReadOnly);
+    if (!m_file->open(QIODevice::ReadOnly)) {
+        // Posting the unopened file would send an empty report and log it as
+        // a complete upload. Report the failure instead, once the event loop
+        // runs, so that the caller's finished handling sees it.
+        const QNetworkReply::NetworkError error = m_file->exists()
+                                                      ? QNetworkReply::ContentAccessDenied
+                                                      : QNetworkReply::ContentNotFoundError;
+        qWarning("upload error: %d - %s", static_cast<int>(error),
+                 m_file->errorString().toLocal8Bit().constData());
+        delete m_file;
+        m_file = nullptr;
+        QMetaObject::invokeMethod(
+            this, [this, error] { emit finished(error); }, Qt::QueuedConnection);
+        return;
+    }
 
     m_reply = m_manager->post(m_request, m_file);
     connect(m_reply, &QNetworkReply::uploadProgress, this, &HttpSender::onUploadProgress);

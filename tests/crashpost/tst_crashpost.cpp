@@ -407,15 +407,15 @@ void TestCrashpost::missingDumpFileStillEnds()
     QCOMPARE(run.exitStatus, QProcess::NormalExit);
     QCOMPARE(run.exitCode, 0);
 
-    const int outcomes = run.linesStartingWith("upload complete").size() +
-                         run.linesStartingWith("upload error:").size();
-    QVERIFY2(outcomes == 1, run.standardError.constData());
-    // Whatever the network layer makes of the unopened file, nothing but an
-    // empty body may reach the server.
-    for (const RecordedRequest &request : server.requests()) {
-        QCOMPARE(request.method, QByteArray("POST"));
-        QVERIFY(request.body.isEmpty());
-    }
+    // A dump that cannot be read is an upload error, not an empty report
+    // logged as complete; nothing reaches the server.
+    QVERIFY2(run.linesStartingWith("upload complete").isEmpty(), run.standardError.constData());
+    const QStringList errors = run.linesStartingWith("upload error:");
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(QStringLiteral("upload error: %1 - ")
+                                           .arg(int(QNetworkReply::ContentNotFoundError))),
+             qPrintable(errors.first()));
+    QCOMPARE(server.connectionCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCrashpost)
