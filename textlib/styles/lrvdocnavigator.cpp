@@ -1,0 +1,5 @@
+#include "lrvdocnavigator.h"
+
+LRVDocNavigator::LRVDocNavigator(QObject *parent) : QObject(parent) {}
+
+LRVDocNavigator::~LRVDocNavigator() = default;

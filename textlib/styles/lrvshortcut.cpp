@@ -1,0 +1,5 @@
+#include "lrvshortcut.h"
+
+LRVShortcut::LRVShortcut(QObject *parent) : QObject(parent) {}
+
+LRVShortcut::~LRVShortcut() = default;
