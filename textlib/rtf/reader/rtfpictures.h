@@ -22,5 +22,22 @@ public:
     void endEmbeddedPdf();
 
 private:
+    // Forgets the settings a picture group with data consumes.
+    void resetPictureSettings();
+
     LRVTextRtfReaderPrivate &d;
+
+    QString m_formatName;
+    QString m_fileName;
+    QString m_equationText;
+    QString m_pdfFileName;
+    // \picw and \pich are kept but do not affect the result.
+    int m_picWidth = -1;
+    int m_picHeight = -1;
+    // Document units.
+    int m_goalWidth = -1;
+    int m_goalHeight = -1;
+    // Percent.
+    int m_scaleX = -1;
+    int m_scaleY = -1;
 };
