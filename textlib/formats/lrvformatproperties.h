@@ -16,6 +16,7 @@ enum LRVFormatProperty : int {
     // Paragraph properties above UserProperty.
     LRVListOverride = QTextFormat::UserProperty + 1,          // int
     LRVListLevel = QTextFormat::UserProperty + 2,             // int
+    LRVListBlockLevel = QTextFormat::UserProperty + 11,       // int, level in its QTextList
     LRVStyleId = QTextFormat::UserProperty + 9,               // QUuid (paragraph or character)
     LRVNewSection = QTextFormat::UserProperty + 239,          // bool
     LRVSectionLayoutType = QTextFormat::UserProperty + 240,   // int 0-3

@@ -1,16 +1,316 @@
 #include "rtflists.h"
 
+#include "lrvdocumentunits.h"
+#include "lrvformatproperties.h"
+#include "lrvlistblocks.h"
 #include "lrvtextrtfreader_p.h"
+#include "rtfkeywords.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <cmath>
+
+namespace {
+
+// More levels than any list uses (RTF itself knows nine); the limit keeps
+// hostile list tables from making every list format huge.
+constexpr qsizetype MaxLevelsPerList = 64;
+// Level texts and markers are a few characters long; longer ones are cut.
+constexpr qsizetype MaxLevelTextLength = 1024;
+
+// Adding a block to a QTextList costs time in proportion to the blocks the list
+// already has. Up to this much work lists grow without limit; after it, a list
+// that reaches ListChunkAfterBudget blocks is continued by a new one, so that
+// building stays linear in the number of blocks.
+constexpr qint64 ListBuildBudget = 8'000'000;
+constexpr int ListChunkAfterBudget = 32;
+
+// The level type of a \levelnfc value, or -1 for values that leave it.
+int typeOfNumberFormat(int value)
+{
+    switch (value) {
+    case 0:
+        return LRVListLevelDecimal;
+    case 1:
+        return LRVListLevelUpperRoman;
+    case 2:
+        return LRVListLevelLowerRoman;
+    case 3:
+        return LRVListLevelUpperAlpha;
+    case 4:
+        return LRVListLevelLowerAlpha;
+    case 23:
+        return LRVListLevelBullet;
+    default:
+        return -1;
+    }
+}
+
+void appendBounded(QString &target, const QString &text)
+{
+    const qsizetype room = MaxLevelTextLength - target.size();
+    if (room > 0)
+        target.append(text.left(room));
+}
+
+} // namespace
 
 LRVRtfListReader::LRVRtfListReader(LRVTextRtfReaderPrivate &reader) : d(reader) {}
 
-int LRVRtfListReader::handleWord(const LRVRtfControlWord &)
+bool LRVRtfListReader::inListTable() const
 {
+    return d.destination == DestListTable || d.destination == DestLevelText ||
+           d.destination == DestLevelMarker;
+}
+
+LRVListLevelDef *LRVRtfListReader::lastLevel()
+{
+    if (lists.isEmpty() || lastListFull || lists.last().levels.isEmpty())
+        return nullptr;
+    return &lists.last().levels.last();
+}
+
+void LRVRtfListReader::setLastListId(int id)
+{
+    const qsizetype last = lists.size() - 1;
+    const int old = lists.last().listId;
+    // Only the last list changes, so no later list can take over the old id.
+    const auto it = firstListIndex.constFind(old);
+    if (it != firstListIndex.constEnd() && it.value() == last)
+        firstListIndex.remove(old);
+    lists.last().listId = id;
+    if (!firstListIndex.contains(id))
+        firstListIndex.insert(id, last);
+}
+
+int LRVRtfListReader::handleWord(const LRVRtfControlWord &word)
+{
+    switch (word.id) {
+    case KwListtable:
+        d.destination = DestListTable;
+        break;
+    case KwList:
+        if (inListTable()) {
+            lists.append(LRVRtfListDef());
+            lastListFull = false;
+            if (!firstListIndex.contains(-1))
+                firstListIndex.insert(-1, lists.size() - 1);
+        }
+        break;
+    case KwListid:
+        if (inListTable() && !lists.isEmpty())
+            setLastListId(word.parameter);
+        else if (d.destination == DestListOverride && !overrides.isEmpty())
+            overrides.last().listId = word.parameter;
+        break;
+    case KwListtemplateid:
+        if (inListTable() && !lists.isEmpty())
+            lists.last().templateId = word.parameter;
+        break;
+    case KwListlevel:
+        if (inListTable() && !lists.isEmpty()) {
+            if (lists.last().levels.size() < MaxLevelsPerList)
+                lists.last().levels.append(LRVListLevelDef());
+            else
+                lastListFull = true;
+        }
+        break;
+    case KwLevelnfc:
+    case KwLevelnfcn:
+        if (inListTable() && word.parameter >= 0 && word.parameter <= 23) {
+            const int type = typeOfNumberFormat(word.parameter);
+            LRVListLevelDef *level = lastLevel();
+            if (level && type >= 0)
+                level->type = type;
+        }
+        break;
+    case KwLeveltext:
+        d.destination = DestLevelText;
+        levelTextDepth = d.destinationStack.size();
+        break;
+    case KwLevelmarker:
+        d.destination = DestLevelMarker;
+        break;
+    case KwListoverridetable:
+        d.destination = DestListOverrideTable;
+        break;
+    case KwListoverride:
+        if (d.destination == DestListOverrideTable) {
+            d.destination = DestListOverride;
+            overrides.append(LRVRtfListOverride());
+        }
+        break;
+    case KwLs:
+        if (d.destination == DestBody) {
+            if (!d.insideNote())
+                d.currentBlockFormat.setProperty(LRVListOverride, word.parameter);
+        } else if (d.destination == DestListOverride && !overrides.isEmpty()) {
+            overrides.last().overrideNumber = word.parameter;
+        }
+        break;
+    case KwIlvl:
+        d.currentBlockFormat.setProperty(LRVListLevel, word.parameter);
+        applyLevelIndents(word.parameter);
+        break;
+    default:
+        // \listhybrid, \levelprepend, \leveltemplateid: recognised, no effect.
+        break;
+    }
     return 0;
 }
 
-void LRVRtfListReader::flushText(int, const QString &) {}
+bool LRVRtfListReader::handleLevelIndent(const LRVRtfControlWord &word)
+{
+    if (word.id != KwLi && word.id != KwLin && word.id != KwFi)
+        return false;
+    if (!inListTable())
+        return false;
+    // Inside the list table an indent never reaches the paragraph format;
+    // without a level to act on it is dropped.
+    LRVListLevelDef *level = lastLevel();
+    if (!level)
+        return true;
+    const double x = lrvTwipsToDocumentUnits(word.parameter);
+    if (word.id == KwFi) {
+        level->firstLineIndent = x + level->indent;
+    } else {
+        level->firstLineIndent += x - level->indent;
+        level->indent = x;
+    }
+    return true;
+}
 
-void LRVRtfListReader::endLevelText() {}
+void LRVRtfListReader::flushText(int destination, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    LRVListLevelDef *level = lastLevel();
+    if (!level)
+        return;
+    if (destination == DestLevelText) {
+        QString cleaned = text;
+        cleaned.remove(QLatin1String(" ;"));
+        cleaned.remove(QLatin1Char(';'));
+        appendBounded(level->levelText, cleaned);
+    } else if (destination == DestLevelMarker) {
+        appendBounded(level->levelMarker, text);
+    }
+}
 
-void LRVRtfListReader::resolveLists() {}
+void LRVRtfListReader::endLevelText()
+{
+    // Groups nested in the level text group end here too; the text is only
+    // complete when the level text group itself ends.
+    if (d.destinationStack.size() != levelTextDepth)
+        return;
+    levelTextDepth = -1;
+    LRVListLevelDef *level = lastLevel();
+    if (!level || level->levelText.isEmpty())
+        return;
+    const QString &text = level->levelText;
+    // The first character is the length of the text that follows.
+    const QString t = text.mid(1, text.at(0).unicode());
+    if (!t.isEmpty() && isBulletText(t)) {
+        level->type = LRVListLevelBullet;
+        level->levelText = normaliseReadBullets(t);
+        return;
+    }
+    // Characters 0 ... 9 stand for the numbers of levels 0 ... 9; they become
+    // placeholders relative to this level: %0 for its own number, %1 for its
+    // parent's and so on.
+    const qsizetype index = lists.last().levels.size() - 1;
+    QString converted;
+    converted.reserve(t.size() + 8);
+    for (const QChar c : t) {
+        const char16_t code = c.unicode();
+        if (code <= 9) {
+            converted += QLatin1Char('%');
+            converted += QString::number(index - qsizetype(code));
+        } else {
+            converted += c;
+        }
+    }
+    level->levelText = converted;
+}
+
+void LRVRtfListReader::applyLevelIndents(int level)
+{
+    // Explicit indents win.
+    if (std::round(d.currentBlockFormat.textIndent()) != 0.0)
+        return;
+    if (lists.isEmpty())
+        return;
+    qsizetype chosen = 0;
+    if (d.currentBlockFormat.hasProperty(LRVListOverride))
+        chosen = firstListIndex.value(d.currentBlockFormat.intProperty(LRVListOverride), 0);
+    const LRVRtfListDef &list = lists.at(chosen);
+    if (!list.isPresent())
+        return;
+    if (level < 0 || level >= list.levels.size())
+        return;
+    const LRVListLevelDef &def = list.levels.at(level);
+    if (!(def.indent < 1000.0))
+        return;
+    if (d.insideNote())
+        return;
+    d.currentBlockFormat.setProperty(LRVLeftIndent, def.indent);
+    d.currentBlockFormat.setTextIndent(def.firstLineIndent);
+}
+
+void LRVRtfListReader::resolveLists()
+{
+    listsByOverride.clear();
+    QTextDocument *document = d.document;
+    if (!document)
+        return;
+
+    // Override number -> index of its list in the list table: the first
+    // override with that number whose list id names a list.
+    QHash<int, qsizetype> listOfOverride;
+    for (const LRVRtfListOverride &entry : std::as_const(overrides)) {
+        if (listOfOverride.contains(entry.overrideNumber))
+            continue;
+        const auto it = firstListIndex.constFind(entry.listId);
+        if (it != firstListIndex.constEnd())
+            listOfOverride.insert(entry.overrideNumber, it.value());
+    }
+
+    // Formats are made once per list definition.
+    QHash<qsizetype, QTextListFormat> formats;
+    auto formatFor = [&](int overrideNumber) {
+        const auto it = listOfOverride.constFind(overrideNumber);
+        if (it == listOfOverride.constEnd())
+            return QTextListFormat();
+        auto cached = formats.constFind(it.value());
+        if (cached == formats.constEnd()) {
+            QTextListFormat format;
+            levelsToListFormat(format, lists.at(it.value()).levels);
+            cached = formats.insert(it.value(), format);
+        }
+        return cached.value();
+    };
+
+    qint64 work = 0;
+    for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        if (!format.hasProperty(LRVListOverride))
+            continue;
+        const int overrideNumber = format.intProperty(LRVListOverride);
+        const int level = format.hasProperty(LRVListLevel) ? format.intProperty(LRVListLevel) : 0;
+
+        QTextList *list = listsByOverride.value(overrideNumber, nullptr);
+        if (list && (work < ListBuildBudget || list->count() < ListChunkAfterBudget)) {
+            work += list->count();
+            list->add(block);
+        } else {
+            QTextCursor cursor(block);
+            list = cursor.createList(formatFor(overrideNumber));
+            listsByOverride.insert(overrideNumber, list);
+        }
+        setListLevel(list, block, level);
+    }
+    listsByOverride.clear();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+// The list model shared by the RTF reader and writer: level records, level
+// types, bullet characters and styles, and the conversions between level
+// records and the list format of the text layer.
+
+#include "lrvlistlevel.h"
+
+#include <QList>
+#include <QString>
+
+class QTextBlock;
+class QTextListFormat;
+
+// Numbering kind of a level.
+enum LRVListLevelType : int {
+    LRVListLevelBullet = 0,
+    LRVListLevelDecimal = 1,
+    LRVListLevelLowerAlpha = 2,
+    LRVListLevelUpperAlpha = 3,
+    LRVListLevelLowerRoman = 4,
+    LRVListLevelUpperRoman = 5,
+};
+
+// Bullet styles beyond Qt's ListDisc (-1), ListCircle (-2) and ListSquare (-3).
+enum LRVListBulletStyle : int {
+    LRVListHyphen = -103,
+    LRVListDiamond = -104,
+    LRVListCheck = -105,
+};
+
+// One level of a list as RTF describes it.
+struct LRVListLevelDef
+{
+    // Number text with %n placeholders, or the bullet text.
+    QString levelText;
+    // Marker words such as {disc}, or {decimal} followed by a period.
+    QString levelMarker;
+    // An LRVListLevelType.
+    int type = LRVListLevelBullet;
+    // Left indent, document units.
+    double indent = 0.0;
+    // Absolute first-line position (indent plus first-line offset), document
+    // units.
+    double firstLineIndent = 0.0;
+};
+
+// Stores the levels, converted by toQtLevel, in LRVListLevelsProperty of the
+// format. Nothing else of the format changes.
+void levelsToListFormat(QTextListFormat &format, const QList<LRVListLevelDef> &levels);
+// The text layer's level for a level record; a level without text takes its
+// text and type from the marker words.
+LRVTextListLevel toQtLevel(const LRVListLevelDef &level);
+// The level records a list format carries; empty when it carries none.
+QList<LRVListLevelDef> levelsOfListFormat(const QTextListFormat &format);
+
+// The QTextListFormat style a level stands for.
+int styleOfLevel(const LRVListLevelDef &level);
+// The style of level n of a list format, falling back on the format's style.
+int listStyleForLevel(const QTextListFormat &format, int n);
+// The style of a block's list level, or of the block format when the block is
+// in no list (0 when it has none).
+int listStyleOfBlock(const QTextBlock &block);
+
+// True when the text is not empty, has no letter or digit and has at least one
+// bullet character.
+bool isBulletText(const QString &text);
+// The style of the first bullet character of the text; 0 when there is none.
+int bulletStyleOfText(const QString &text);
+bool isBulletStyle(int style);
+// The bullet style a character stands for; 0 when it is no bullet character.
+int bulletStyleOfChar(QChar c);
+// The character that draws a bullet style; a null QChar for other styles.
+QChar bulletCharOfStyle(int style);
+
+// Bullet characters replaced by the ones the writer puts out.
+QString normaliseBullets(const QString &text);
+// Bullet characters replaced by the ones the reader keeps.
+QString normaliseReadBullets(const QString &text);

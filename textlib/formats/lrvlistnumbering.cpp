@@ -1,0 +1,214 @@
+#include "lrvlistnumbering.h"
+
+#include "lrvlistblocks.h"
+#include "lrvlistmodel.h"
+
+#include <QTextBlock>
+#include <QTextList>
+#include <QTextListFormat>
+
+#include <array>
+
+namespace {
+
+constexpr int LevelCount = LRVMaxListLevel + 1;
+
+bool isNumberedType(int type)
+{
+    return type >= LRVListLevelDecimal && type <= LRVListLevelUpperRoman;
+}
+
+// The level type a numbered list style stands for, or -1.
+int typeOfStyle(int style)
+{
+    if (style <= QTextListFormat::ListDecimal && style >= QTextListFormat::ListUpperRoman)
+        return -3 - style;
+    return -1;
+}
+
+QString romanNumber(int number, bool upper)
+{
+    static const struct
+    {
+        int value;
+        const char *digits;
+    } table[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"},
+                 {90, "xc"},  {50, "l"},   {40, "xl"}, {10, "x"},   {9, "ix"},
+                 {5, "v"},    {4, "iv"},   {1, "i"}};
+    QString result;
+    for (const auto &entry : table) {
+        while (number >= entry.value) {
+            result += QLatin1String(entry.digits);
+            number -= entry.value;
+        }
+    }
+    return upper ? result.toUpper() : result;
+}
+
+QString alphaNumber(int number, bool upper)
+{
+    // a ... z, aa ... az, ba ...
+    QString result;
+    const char16_t base = upper ? u'A' : u'a';
+    while (number > 0) {
+        --number;
+        result.prepend(QChar(char16_t(base + number % 26)));
+        number /= 26;
+    }
+    return result;
+}
+
+// Counters of one walk through a list, and the texts they give.
+class ListNumbering
+{
+public:
+    explicit ListNumbering(const QTextList *list) : format(list->format())
+    {
+        const QList<LRVListLevelDef> defs = levelsOfListFormat(format);
+        for (int i = 0; i < LevelCount; ++i) {
+            if (i < defs.size())
+                levels[i] = defs.at(i);
+            styles[i] = listStyleForLevel(format, i);
+        }
+    }
+
+    void advance(int level)
+    {
+        ++counters[level];
+        for (int i = level + 1; i < LevelCount; ++i)
+            counters[i] = 0;
+    }
+
+    QString text(int level) const
+    {
+        const LRVListLevelDef &def = levels[level];
+        if (isNumberedType(def.type)) {
+            const QString pattern = def.levelText.isEmpty() ? QStringLiteral("%0.") : def.levelText;
+            return expand(pattern, level);
+        }
+        if (def.type == LRVListLevelBullet && !def.levelText.isEmpty())
+            return expand(def.levelText, level);
+
+        const int style = styles[level];
+        const QChar bullet = bulletCharOfStyle(style == 0 ? int(QTextListFormat::ListDisc) : style);
+        if (!bullet.isNull())
+            return QString(bullet);
+        const int type = typeOfStyle(style);
+        if (type < 0)
+            return QString();
+        const QString suffix = format.hasProperty(QTextFormat::ListNumberSuffix)
+                                   ? format.numberSuffix()
+                                   : QStringLiteral(".");
+        return format.numberPrefix() + listNumberText(shown(level), type) + suffix;
+    }
+
+private:
+    // The number a level shows: a level that has not started yet shows 1.
+    int shown(int level) const { return qMax(counters[level], 1); }
+
+    // The type a level's number is written in when another level refers to it.
+    int typeForPlaceholder(int target, int level) const
+    {
+        if (isNumberedType(levels[target].type))
+            return levels[target].type;
+        const int styleType = typeOfStyle(styles[target]);
+        if (styleType >= 0)
+            return styleType;
+        return isNumberedType(levels[level].type) ? levels[level].type : LRVListLevelDecimal;
+    }
+
+    // Replaces the placeholders of a level text and unwraps braced markers.
+    QString expand(const QString &pattern, int level) const
+    {
+        QString result;
+        result.reserve(pattern.size() + 8);
+        const qsizetype size = pattern.size();
+        qsizetype i = 0;
+        while (i < size) {
+            const bool braced = pattern.at(i) == QLatin1Char('{');
+            const qsizetype start = braced ? i + 1 : i;
+            if (start < size && pattern.at(start) == QLatin1Char('%')) {
+                qsizetype end = start + 1;
+                int steps = 0;
+                while (end < size && pattern.at(end).unicode() >= u'0' &&
+                       pattern.at(end).unicode() <= u'9') {
+                    steps = qMin(steps * 10 + (pattern.at(end).unicode() - u'0'), 1000);
+                    ++end;
+                }
+                const bool closed = !braced || (end < size && pattern.at(end) == QLatin1Char('}'));
+                if (end > start + 1 && closed && steps <= level) {
+                    const int target = level - steps;
+                    result += listNumberText(shown(target), typeForPlaceholder(target, level));
+                    i = braced ? end + 1 : end;
+                    continue;
+                }
+            }
+            if (braced && i + 2 < size && pattern.at(i + 2) == QLatin1Char('}') &&
+                bulletStyleOfChar(pattern.at(i + 1)) != 0) {
+                result += pattern.at(i + 1);
+                i += 3;
+                continue;
+            }
+            result += pattern.at(i);
+            ++i;
+        }
+        return result;
+    }
+
+    QTextListFormat format;
+    std::array<LRVListLevelDef, LevelCount> levels;
+    std::array<int, LevelCount> styles{};
+    std::array<int, LevelCount> counters{};
+};
+
+} // namespace
+
+QString listNumberText(int number, int type)
+{
+    switch (type) {
+    case LRVListLevelLowerAlpha:
+    case LRVListLevelUpperAlpha:
+        if (number > 0)
+            return alphaNumber(number, type == LRVListLevelUpperAlpha);
+        break;
+    case LRVListLevelLowerRoman:
+    case LRVListLevelUpperRoman:
+        if (number > 0 && number < 4000)
+            return romanNumber(number, type == LRVListLevelUpperRoman);
+        break;
+    default:
+        break;
+    }
+    return QString::number(number);
+}
+
+QString listItemText(const QTextList *list, const QTextBlock &block)
+{
+    if (!list || !block.isValid() || block.textList() != list)
+        return QString();
+    const int index = list->itemNumber(block);
+    if (index < 0)
+        return QString();
+    ListNumbering numbering(list);
+    for (int i = 0; i < index; ++i)
+        numbering.advance(blockListLevel(list->item(i)));
+    const int level = blockListLevel(block);
+    numbering.advance(level);
+    return numbering.text(level);
+}
+
+QStringList listItemTexts(const QTextList *list)
+{
+    QStringList result;
+    if (!list)
+        return result;
+    const int count = list->count();
+    result.reserve(count);
+    ListNumbering numbering(list);
+    for (int i = 0; i < count; ++i) {
+        const int level = blockListLevel(list->item(i));
+        numbering.advance(level);
+        result.append(numbering.text(level));
+    }
+    return result;
+}
