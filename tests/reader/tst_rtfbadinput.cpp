@@ -3,8 +3,10 @@
 // under the sanitizer build as well.
 
 #include "lrvtextrtfreader.h"
+#include "lrvtextstyle.h"
 #include "rtftestutil.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -20,6 +22,7 @@ private slots:
     void braceSoup();
     void truncatedDocuments();
     void regressionInputs();
+    void styleStreamRegressionInputs();
 
 private:
     static void readWithAllOptions(const QByteArray &rtf);
@@ -94,12 +97,34 @@ void TestRtfBadInput::truncatedDocuments()
 void TestRtfBadInput::regressionInputs()
 {
     // Inputs that once broke a reader path; each must read to an end.
-    const QString dir = QStringLiteral(LRV_SOURCE_DIR "/tests/regression");
-    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    const QString dir = QStringLiteral(LRV_SOURCE_DIR "/tests/regression/reader");
+    QDirIterator it(dir, QDir::Files);
     while (it.hasNext()) {
         QFile file(it.next());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        readWithAllOptions(file.readAll());
+        QByteArray bytes = file.readAll();
+        // Inputs kept by the reader fuzzer start with the byte that chose its
+        // options; every combination is tried here anyway.
+        if (it.fileName().startsWith(QLatin1String("fuzz_rtfreader-")))
+            bytes.remove(0, 1);
+        readWithAllOptions(bytes);
+    }
+}
+
+void TestRtfBadInput::styleStreamRegressionInputs()
+{
+    // Style streams that once broke the stream reader.
+    QDirIterator it(QStringLiteral(LRV_SOURCE_DIR "/tests/regression/styles"), QDir::Files);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QDataStream listStream(bytes);
+        QList<LRVTextStyle> styles;
+        listStream >> styles;
+        QDataStream styleStream(bytes);
+        LRVTextStyle style;
+        styleStream >> style;
     }
 }
 

@@ -81,6 +81,8 @@ void TestRtfTokenizer::text_data()
         << QByteArray("{\\rtf1{\\bin9 a\nb\r\nc}}d}after}") << "after";
     QTest::newRow("star known word dispatched") << QByteArray("{\\rtf1{\\*\\tab}x}") << "\tx";
     QTest::newRow("empty input") << QByteArray() << "";
+    QTest::newRow("escape in a code page without converter")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0 \\'b7x}") << "?x";
 }
 
 void TestRtfTokenizer::text()

@@ -415,9 +415,11 @@ int LRVTextRtfReaderPrivate::readUnicodeChar(const LRVRtfControlWord &word)
 int LRVTextRtfReaderPrivate::readHexEscape()
 {
     const int codePage = fontCodePage != -1 ? fontCodePage : documentCodePage;
-    const int maxBytes = qMin(codePageInfo(codePage).maxCharSize, 2);
-    if (maxBytes <= 0)
-        return NoError;
+    // A code page nothing is known about (symbol fonts, pages without a
+    // converter) still consumes its two digits, as one byte; leaving them in
+    // place would put the digits themselves into the text.
+    const int knownMaxBytes = codePageInfo(codePage).maxCharSize;
+    const int maxBytes = knownMaxBytes > 0 ? qMin(knownMaxBytes, 2) : 1;
 
     QByteArray collected;
     for (;;) {
@@ -440,7 +442,8 @@ int LRVTextRtfReaderPrivate::readHexEscape()
             break;
         advance(2);
     }
-    pendingText.append(decodeBytes(collected, codePage));
+    const QChar decoded = decodeBytes(collected, codePage);
+    pendingText.append(decoded.isNull() && knownMaxBytes <= 0 ? QChar(QLatin1Char('?')) : decoded);
     return NoError;
 }
 

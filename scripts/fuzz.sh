@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (ASan + UBSan) and runs each for a
+# bounded time. Crashing, hanging or out-of-memory inputs are copied into
+# tests/regression/, which the normal test suite replays.
+#
+# usage: scripts/fuzz.sh [seconds-per-target] [target ...]
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bash "$root/scripts/setup.sh"
+command -v clang++ >/dev/null || { apt-get install -y -qq clang libclang-rt-dev >/dev/null; }
+seconds="${1:-60}"
+shift || true
+build="$root/build-fuzz"
+CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DLRV_FUZZ=ON -DLRV_SANITIZE=ON -DLRV_BUILD_BENCH=OFF >/dev/null
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_rtfreader fuzz_rtfroundtrip fuzz_stylestream)
+
+work="$build/fuzz-work"
+mkdir -p "$work"
+
+# Dictionary: every control word of the keyword table.
+dict="$work/rtf.dict"
+grep -oE '\{Kw[A-Za-z]+, "(\\\\.|[^"\\])*"\}' "$root/textlib/rtf/reader/rtfkeywords.cpp" |
+  sed -E 's/^\{Kw[A-Za-z]+, (".*")\}$/\1/' >"$dict"
+printf '"{\\\\rtf1"\n"}"\n"{"\n"\\\\'"'"'"\n";"\n' >>"$dict"
+
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:${ASAN_OPTIONS:-}"
+export QT_QPA_PLATFORM=offscreen
+status=0
+for target in "${targets[@]}"; do
+  cmake --build "$build" --target "$target" -j"$(nproc)" >/dev/null 2>&1 || {
+    echo "$target: not built (skipped)"
+    continue
+  }
+  corpus="$work/corpus-$target"
+  artifacts="$work/artifacts-$target/"
+  mkdir -p "$corpus" "$artifacts"
+  case "$target" in
+  fuzz_stylestream)
+    kind=styles
+    extra=()
+    ;;
+  fuzz_rtfroundtrip)
+    kind=roundtrip
+    extra=(-dict="$dict")
+    find "$root/tests" "$root/samples" -name '*.rtf' -size -64k -exec cp {} "$corpus/" \;
+    ;;
+  *)
+    kind=reader
+    extra=(-dict="$dict")
+    # Seeds: every RTF fixture, each behind an options byte.
+    while IFS= read -r f; do
+      { printf '\x05'; cat "$f"; } >"$corpus/$(basename "$f").seed"
+    done < <(find "$root/tests" "$root/samples" -name '*.rtf' -size -64k)
+    ;;
+  esac
+  echo "== $target: ${seconds}s"
+  "$build/tests/fuzz/$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
+    -rss_limit_mb=4096 -max_len=65536 -print_final_stats=1 -artifact_prefix="$artifacts" \
+    "${extra[@]}" 2>"$work/$target.log" || status=1
+  grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' "$work/$target.log" || true
+  mkdir -p "$root/tests/regression/$kind"
+  for a in "$artifacts"*; do
+    [ -f "$a" ] || continue
+    cp "$a" "$root/tests/regression/$kind/$target-$(basename "$a")"
+    echo "kept $(basename "$a") as a regression input"
+  done
+done
+exit "$status"
