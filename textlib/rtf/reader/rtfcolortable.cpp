@@ -126,9 +126,10 @@ void LRVRtfColorTableReader::flushColorTable(const QString &text)
 {
     if (text.isEmpty())
         return;
-    if (text == QLatin1String(";") && m_colors.isEmpty())
-        m_colors.append(QColor()); // the automatic colour
-    else if (text.contains(QLatin1Char(';')))
+    // An entry without channels ("\colortbl;") is the automatic colour, an
+    // invalid QColor. A first entry with channels keeps them: only an entry
+    // that set none stands for the automatic colour.
+    if (text.contains(QLatin1Char(';')))
         m_colors.append(m_assembling);
     // Anything else (a stray space between words) appends nothing, but still
     // ends the colour being assembled.
