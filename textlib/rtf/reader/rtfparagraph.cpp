@@ -100,6 +100,10 @@ int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
         return 0;
     }
 
+    // Inside the list table the indent words describe the last list level.
+    if (d.lists.handleLevelIndent(word))
+        return 0;
+
     if (guardedInsideNotes(word.id) && d.insideNote())
         return 0;
 
@@ -156,13 +160,9 @@ int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
         format.setBottomMargin(lrvTwipsToDocumentUnits(n));
         break;
     case KwLi:
-        if (inListTable())
-            break;
         setLeftIndent(lrvTwipsToDocumentUnits(n));
         break;
     case KwFi:
-        if (inListTable())
-            break;
         format.setTextIndent(doubleOrZero(format, LRVLeftIndent) + lrvTwipsToDocumentUnits(n));
         break;
     case KwRi:
@@ -171,8 +171,6 @@ int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
         setRightIndent(n);
         break;
     case KwLin:
-        if (inListTable())
-            break;
         if (rightToLeft())
             setRightIndent(n);
         else
@@ -324,10 +322,4 @@ bool LRVRtfParagraphReader::rightToLeft() const
 {
     return d.currentCharFormat.hasProperty(QTextFormat::LayoutDirection) &&
            d.currentCharFormat.intProperty(QTextFormat::LayoutDirection) == Qt::RightToLeft;
-}
-
-bool LRVRtfParagraphReader::inListTable() const
-{
-    return d.destination == DestListTable || d.destination == DestLevelText ||
-           d.destination == DestLevelMarker;
 }

@@ -40,8 +40,6 @@ private:
     void updateLineHeight();
     // The current character format runs right to left.
     bool rightToLeft() const;
-    // \li, \fi and \lin inside the list table describe list levels.
-    bool inListTable() const;
 
     LRVTextRtfReaderPrivate &d;
     int pendingTabKind = LeftTab;

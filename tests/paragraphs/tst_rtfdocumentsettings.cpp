@@ -1,0 +1,118 @@
+// Document and section settings: the default tab distance, page geometry kept
+// per read, and the document words that leave the flowing text alone.
+
+#include "lrvdocumentunits.h"
+#include "lrvformatproperties.h"
+#include "rtftestutil.h"
+
+#include <QBuffer>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextOption>
+
+class TestRtfDocumentSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultTab_data();
+    void defaultTab();
+    void ignoredWords_data();
+    void ignoredWords();
+    void infoLeavesMetaInformationAlone();
+    void pageGeometryIsResetForEachRead();
+};
+
+namespace {
+
+QByteArray rtf(const QByteArray &body)
+{
+    return "{\\rtf1\\ansi " + body + "}";
+}
+
+} // namespace
+
+void TestRtfDocumentSettings::defaultTab_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<double>("points"); // tab distance; 0: Qt's default is kept
+
+    QTest::newRow("half inch") << QByteArray("\\deftab720 x") << 36.0;
+    QTest::newRow("last one wins") << QByteArray("\\deftab720\\deftab360 x") << 18.0;
+    QTest::newRow("inside a group") << QByteArray("{\\deftab1440} x") << 72.0;
+}
+
+void TestRtfDocumentSettings::defaultTab()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(double, points);
+
+    const RtfReadResult result = readRtf(rtf(body));
+    QVERIFY2(result.ok, qPrintable(result.errorString));
+    const QTextOption option = result.document->defaultTextOption();
+    QCOMPARE(option.tabStopDistance(), points * lrvDocumentUnitsPerPoint());
+    QCOMPARE(option.flags(), QTextOption::Flags());
+}
+
+void TestRtfDocumentSettings::ignoredWords_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("header text flows into the body")
+        << QByteArray("{\\header Page header text}Body text") << "Page header textBody text";
+    QTest::newRow("header paragraphs stay paragraphs")
+        << QByteArray("{\\headerl Left\\par}{\\footerf First\\par}Body") << "Left\nFirst\nBody";
+    QTest::newRow("section words")
+        << QByteArray("\\sectd\\titlepg\\pgnstarts3\\pgnrestart\\pgnlcrm A\\sect\\sectd B") << "AB";
+    QTest::newRow("page layout words")
+        << QByteArray("\\facingp\\margmirror\\paperh20000\\margt0\\margb0 A") << "A";
+    QTest::newRow("note numbering words")
+        << QByteArray("\\ftnbj\\aenddoc\\ftnrstcont\\ftnnrlc\\aftnnar A") << "A";
+    QTest::newRow("frame words") << QByteArray("\\absw2000\\absh-300\\nowrap\\posxc A") << "A";
+}
+
+void TestRtfDocumentSettings::ignoredWords()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+
+    const RtfReadResult result = readRtf(rtf(body));
+    QVERIFY2(result.ok, qPrintable(result.errorString));
+    QCOMPARE(result.plainText(), text);
+}
+
+void TestRtfDocumentSettings::infoLeavesMetaInformationAlone()
+{
+    const RtfReadResult result =
+        readRtf(rtf("{\\info{\\title T}{\\author A}{\\creatim\\yr2020\\mo1\\dy2}}Body"));
+    QVERIFY2(result.ok, qPrintable(result.errorString));
+    QCOMPARE(result.plainText(), QStringLiteral("Body"));
+    QVERIFY(result.document->metaInformation(QTextDocument::DocumentTitle).isEmpty());
+}
+
+void TestRtfDocumentSettings::pageGeometryIsResetForEachRead()
+{
+    // The first read narrows the page; the second, with the same reader,
+    // must measure its right edge on the default letter page again.
+    QBuffer buffer;
+    buffer.setData(rtf("\\paperw11906\\margl1134\\margr1134\\ri0 x"));
+    LRVTextRtfReader reader(&buffer);
+
+    QTextDocument first;
+    QVERIFY(reader.read(&first));
+    QCOMPARE(first.firstBlock().blockFormat().doubleProperty(LRVRightIndentPosition),
+             lrvTwipsToDocumentUnits(9638));
+
+    buffer.close();
+    buffer.setData(rtf("\\ri0 x"));
+    QTextDocument second;
+    QVERIFY(reader.read(&second));
+    QCOMPARE(second.toPlainText(), QStringLiteral("x"));
+    QCOMPARE(second.firstBlock().blockFormat().doubleProperty(LRVRightIndentPosition),
+             lrvTwipsToDocumentUnits(8640));
+}
+
+QTEST_MAIN(TestRtfDocumentSettings)
+#include "tst_rtfdocumentsettings.moc"
