@@ -31,6 +31,8 @@ private slots:
     void blockProperties_data();
     void blockProperties();
     void listTableIndentsStayOutOfTheBody();
+    void insideNotes_data();
+    void insideNotes();
 };
 
 namespace {
@@ -329,6 +331,67 @@ void TestRtfParagraphs::listTableIndentsStayOutOfTheBody()
     const QTextBlockFormat format = blockFormat(result, 0);
     QVERIFY(!format.hasProperty(LRVLeftIndent));
     QVERIFY(!format.hasProperty(QTextFormat::TextIndent));
+}
+
+void TestRtfParagraphs::insideNotes_data()
+{
+    // Each case checks the paragraph after the note: words given inside an
+    // open note leave the paragraph format alone, except tabs, page-break
+    // flags and the line height derived from what is already there.
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("property");
+    QTest::addColumn<QVariant>("expected"); // invalid: the property is absent
+
+    const QByteArray guarded = "\\pard\\qc\\li720\\fi-360\\ri720\\lin360\\rin360\\sb240\\sa240"
+                               "\\pardeftab360\\rtlpar";
+    const QByteArray footnote = "A{\\footnote " + guarded + " note} B\\par C";
+    const QByteArray annotation = "A{\\*\\annotation " + guarded + " note} B\\par C";
+    const struct
+    {
+        const char *name;
+        int property;
+    } properties[] = {
+        {"alignment", QTextFormat::BlockAlignment},
+        {"left indent", LRVLeftIndent},
+        {"text indent", QTextFormat::TextIndent},
+        {"right edge", LRVRightIndentPosition},
+        {"space before", QTextFormat::BlockTopMargin},
+        {"space after", QTextFormat::BlockBottomMargin},
+        {"paragraph default tab", LRVParagraphDefaultTab},
+        {"direction", QTextFormat::LayoutDirection},
+    };
+    for (const auto &p : properties) {
+        QTest::addRow("footnote: %s", p.name) << footnote << p.property << QVariant();
+        QTest::addRow("annotation: %s", p.name) << annotation << p.property << QVariant();
+    }
+
+    QTest::newRow("pard is skipped")
+        << QByteArray("\\qc A{\\footnote\\pard note} B\\par C") << int(QTextFormat::BlockAlignment)
+        << QVariant(int(Qt::AlignHCenter));
+    QTest::newRow("tab stops apply") << QByteArray("A{\\footnote\\tqr\\tx1440 n} B\\par C")
+                                     << int(QTextFormat::TabPositions) << QVariant(true);
+    QTest::newRow("keepn applies") << QByteArray("A{\\footnote\\keepn n} B\\par C")
+                                   << int(QTextFormat::PageBreakPolicy) << QVariant(0x20);
+    QTest::newRow("sl sets no spacing")
+        << QByteArray("A{\\footnote\\sl360 n} B\\par C") << int(LRVLineSpacing) << QVariant();
+    QTest::newRow("sl still derives the height")
+        << QByteArray("\\sl360\\slmult1 A{\\footnote\\slmult0 n} B\\par C")
+        << int(QTextFormat::LineHeightType) << QVariant(int(QTextBlockFormat::ProportionalHeight));
+}
+
+void TestRtfParagraphs::insideNotes()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, property);
+    QFETCH(QVariant, expected);
+
+    const RtfReadResult result = readRtf(rtf(body));
+    QVERIFY2(result.ok, qPrintable(result.errorString));
+    const QTextBlockFormat format = result.document->lastBlock().blockFormat();
+    QCOMPARE(result.document->lastBlock().text(), QStringLiteral("C"));
+    QCOMPARE(format.hasProperty(property), expected.isValid());
+    if (expected.isValid() && expected.typeId() != QMetaType::Bool)
+        QCOMPARE(format.property(property), expected);
 }
 
 QTEST_MAIN(TestRtfParagraphs)
