@@ -1,0 +1,438 @@
+#include "lrvtextrtfwriter.h"
+
+#include "lrvfontregistry.h"
+#include "lrvformatproperties.h"
+#include "lrvhighprecisioncolor.h"
+#include "lrvtextrtfwriter_p.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QIODevice>
+#include <QPen>
+#include <QSet>
+#include <QSizeF>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextOption>
+
+LRVTextRtfWriterPrivate::LRVTextRtfWriterPrivate(QIODevice *outputDevice) : device(outputDevice) {}
+
+LRVTextRtfWriterPrivate::~LRVTextRtfWriterPrivate()
+{
+    qDeleteAll(noteDocuments);
+}
+
+namespace {
+
+// Turns every page break after a block into a break before the next block;
+// a break after the last block is dropped.
+void movePageBreaksBefore(QTextDocument *doc)
+{
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    bool breakBefore = false;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        QTextFormat::PageBreakFlags policy = format.pageBreakPolicy();
+        const bool breakAfter = policy.testFlag(QTextFormat::PageBreak_AlwaysAfter);
+        if (breakAfter || breakBefore) {
+            policy.setFlag(QTextFormat::PageBreak_AlwaysAfter, false);
+            if (breakBefore)
+                policy |= QTextFormat::PageBreak_AlwaysBefore;
+            if (policy != format.pageBreakPolicy()) {
+                format.setPageBreakPolicy(policy);
+                cursor.setPosition(block.position());
+                cursor.setBlockFormat(format);
+            }
+        }
+        breakBefore = breakAfter;
+    }
+    cursor.endEditBlock();
+}
+
+// A clone of the document. QTextDocument::clone() does not carry the formats
+// of an empty first block over, so they are set again.
+QTextDocument *cloneDocument(QTextDocument *doc)
+{
+    QTextDocument *clone = doc->clone();
+    const QTextBlock sourceFirst = doc->firstBlock();
+    const QTextBlock cloneFirst = clone->firstBlock();
+    if (!cloneFirst.textList() && sourceFirst.text().isEmpty()) {
+        const bool undo = clone->isUndoRedoEnabled();
+        clone->setUndoRedoEnabled(false);
+        QTextBlockFormat blockFormat = sourceFirst.blockFormat();
+        blockFormat.clearProperty(QTextFormat::ObjectIndex);
+        QTextCharFormat charFormat = sourceFirst.charFormat();
+        charFormat.clearProperty(QTextFormat::ObjectIndex);
+        QTextCursor cursor(clone);
+        cursor.setBlockFormat(blockFormat);
+        cursor.setBlockCharFormat(charFormat);
+        clone->setUndoRedoEnabled(undo);
+    }
+    clone->documentLayout();
+    return clone;
+}
+
+} // namespace
+
+bool LRVTextRtfWriterPrivate::write(QTextDocument *doc, bool useDocumentAsIs)
+{
+    if (!device || !doc)
+        return false;
+    if (!device->isOpen() && !device->open(QIODevice::WriteOnly))
+        return false;
+
+    annotationCounter = 0;
+    sourceDocument = doc;
+    document = useDocumentAsIs ? doc : cloneDocument(doc);
+    struct CloneGuard
+    {
+        LRVTextRtfWriterPrivate *d;
+        bool owned;
+        ~CloneGuard()
+        {
+            if (owned)
+                delete d->document;
+            d->document = nullptr;
+            d->sourceDocument = nullptr;
+        }
+    } guard{this, !useDocumentAsIs};
+
+    document->setUndoRedoEnabled(false);
+    QTextOption option = document->defaultTextOption();
+    option.setFlags(QTextOption::Flags());
+    document->setDefaultTextOption(option);
+
+    movePageBreaksBefore(document);
+
+    if (fullDocument && !styles.isEmpty())
+        collectStyles();
+
+    const QVariant paperSize = doc->property("paperSize");
+    if (paperSize.isValid()) {
+        const QSizeF size = paperSize.toSizeF();
+        paperWidth = pt20(size.width());
+        paperHeight = pt20(size.height());
+    } else {
+        paperWidth = 12240;
+        paperHeight = 15840;
+    }
+    const QVariant left = doc->property("leftMargin");
+    const QVariant top = doc->property("topMargin");
+    const QVariant right = doc->property("rightMargin");
+    const QVariant bottom = doc->property("bottomMargin");
+    if (left.isValid() && top.isValid() && right.isValid() && bottom.isValid()) {
+        marginLeft = pt20(left.toReal());
+        marginTop = pt20(top.toReal());
+        marginRight = pt20(right.toReal());
+        marginBottom = pt20(bottom.toReal());
+    } else {
+        marginLeft = 1800;
+        marginTop = 1440;
+        marginRight = 1800;
+        marginBottom = 1440;
+    }
+
+    needHeaderFooterFonts = headerFooterFontsNeeded();
+
+    if (!writeHeaderLine())
+        return false;
+
+    defaultCharFormat = QTextCharFormat();
+    defaultCharFormat.setFont(document->defaultFont());
+    lrvCleanBaseCharFormat(defaultCharFormat);
+    fonts.clear();
+    lists.clear();
+    listItemCache.clear();
+    lookupValid = false;
+    collectFormats(document, true);
+
+    if (needHeaderFooterFonts)
+        collectHeaderFooterFonts();
+
+    writeFontTable();
+    writeColourTable();
+    writeStyleSheet();
+    writeListTable();
+
+    if (fullDocument && !information.title.isEmpty())
+        writeInformationGroup();
+
+    writePageSettings();
+    writeDocumentSettings();
+
+    writeFrame(document->rootFrame());
+
+    closeGroup();
+    pushOutput();
+    return true;
+}
+
+// ---- Collection -------------------------------------------------------------
+
+void LRVTextRtfWriterPrivate::addColour(const QColor &colour)
+{
+    if (!colour.isValid())
+        return;
+    if (colours.isEmpty()) {
+        colours.append(QColor(Qt::black));
+        colours.append(QColor(Qt::white));
+    }
+    if (!colours.contains(colour))
+        colours.append(colour);
+}
+
+QString LRVTextRtfWriterPrivate::fontFamilyForLookup(const QString &family) const
+{
+    if (replaceCourierPrime &&
+        family.compare(QLatin1String("Courier Prime"), Qt::CaseInsensitive) == 0) {
+        return courierPrimeReplacement();
+    }
+    return family;
+}
+
+int LRVTextRtfWriterPrivate::findFont(const QString &family, bool fixedPitch, int weight,
+                                      bool italic) const
+{
+    for (int i = 0; i < fonts.size(); ++i) {
+        const LRVRtfFontEntry &entry = fonts.at(i);
+        if (entry.family != family || entry.fixedPitch != fixedPitch)
+            continue;
+        if (usePostScriptFontNames && (entry.weight != weight || entry.italic != italic))
+            continue;
+        return i;
+    }
+    return -1;
+}
+
+void LRVTextRtfWriterPrivate::addFont(const QFont &font)
+{
+    const QString family = font.family();
+    if (family.isEmpty())
+        return;
+    if (findFont(fontFamilyForLookup(family), font.fixedPitch(), font.weight(),
+                 font.style() != QFont::StyleNormal) >= 0) {
+        return;
+    }
+    fonts.append(LRVRtfFontEntry(font, usePostScriptFontNames, replaceCourierPrime));
+    lookupValid = false;
+}
+
+void LRVTextRtfWriterPrivate::collectFormats(QTextDocument *doc, bool withLists)
+{
+    const QList<QTextFormat> formats = doc->allFormats();
+    for (const QTextFormat &format : formats) {
+        switch (format.type()) {
+        case QTextFormat::CharFormat: {
+            const QTextCharFormat charFormat = format.toCharFormat();
+            addColour(charFormat.foreground().color());
+            if (colourLinks && charFormat.isAnchor())
+                addColour(linkColour);
+            if (charFormat.hasProperty(LRVRevisionLevel)) {
+                const int level = charFormat.intProperty(LRVRevisionLevel);
+                if (level >= 1 && level <= LRVRevisionLevelCount)
+                    addColour(lrvRevisionColor(level));
+            }
+            addColour(charFormat.background().color());
+            addColour(charFormat.textOutline().color());
+            addColour(charFormat.underlineColor());
+            addFont(charFormat.font());
+            break;
+        }
+        case QTextFormat::BlockFormat:
+        case QTextFormat::ListFormat:
+            addColour(format.background().color());
+            addColour(format.foreground().color());
+            break;
+        case QTextFormat::FrameFormat:
+            addColour(format.brushProperty(QTextFormat::FrameBorderBrush).color());
+            break;
+        default:
+            break;
+        }
+        if (format.boolProperty(LRVNoteAnchor))
+            collectNoteDocument(format);
+    }
+
+    if (!withLists)
+        return;
+    QSet<const QTextList *> known;
+    for (const LRVRtfListEntry &entry : std::as_const(lists))
+        known.insert(entry.list);
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        QTextList *list = block.textList();
+        if (!list || known.contains(list))
+            continue;
+        known.insert(list);
+        lists.append({list, block.charFormat()});
+    }
+}
+
+// ---- Lookups ----------------------------------------------------------------
+
+void LRVTextRtfWriterPrivate::lookUpFonts(const QTextCharFormat &format)
+{
+    if (lookupValid && format == lookupFormat)
+        return;
+    lookupFormat = format;
+    lookupValid = true;
+
+    const QStringList families = format.fontFamilies().toStringList();
+    const QString family = fontFamilyForLookup(families.isEmpty() ? QString() : families.first());
+    const int weight = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() : 400;
+    const int byFormat = findFont(family, format.fontFixedPitch(), weight, format.fontItalic());
+    lookupFormatFont = byFormat < 0 ? 0 : byFormat;
+
+    const QFont font = format.font();
+    const int byFont = findFont(fontFamilyForLookup(font.family()), font.fixedPitch(),
+                                font.weight(), font.style() != QFont::StyleNormal);
+    lookupQFontFont = byFont < 0 ? 0 : byFont;
+    lookupHalfPoints = halfPoints(font);
+}
+
+int LRVTextRtfWriterPrivate::fontNumberOfFormat(const QTextCharFormat &format)
+{
+    lookUpFonts(format);
+    return lookupFormatFont;
+}
+
+int LRVTextRtfWriterPrivate::fontNumberOfFont(const QTextCharFormat &format)
+{
+    lookUpFonts(format);
+    return lookupQFontFont;
+}
+
+int LRVTextRtfWriterPrivate::colourNumber(const QColor &colour) const
+{
+    const qsizetype index = colours.indexOf(colour);
+    return index < 0 ? 1 : int(index) + 1;
+}
+
+int LRVTextRtfWriterPrivate::listNumber(const QTextList *list) const
+{
+    for (int i = 0; i < lists.size(); ++i) {
+        if (lists.at(i).list == list)
+            return i + 1;
+    }
+    return 0;
+}
+
+LRVRtfCodePageRecord LRVTextRtfWriterPrivate::codePageOf(int fontNumber) const
+{
+    if (fontNumber >= 0 && fontNumber < codePages.size())
+        return codePages.at(fontNumber);
+    return LRVRtfCodePageRecord();
+}
+
+// ---- Public handle ----------------------------------------------------------
+
+LRVTextRtfWriter::LRVTextRtfWriter(QIODevice *device) : d(new LRVTextRtfWriterPrivate(device)) {}
+
+LRVTextRtfWriter::~LRVTextRtfWriter()
+{
+    delete d;
+}
+
+bool LRVTextRtfWriter::write(QTextDocument *document, bool useDocumentAsIs)
+{
+    return d->write(document, useDocumentAsIs);
+}
+
+void LRVTextRtfWriter::setFullDocument(bool fullDocument)
+{
+    d->fullDocument = fullDocument;
+    d->usePostScriptFontNames = !fullDocument;
+    d->replaceCourierPrime = fullDocument && !courierPrimeAvailable();
+}
+
+bool LRVTextRtfWriter::fullDocument() const
+{
+    return d->fullDocument;
+}
+
+void LRVTextRtfWriter::setSpaceBeforeNoteText(bool space)
+{
+    d->spaceBeforeNoteText = space;
+}
+
+void LRVTextRtfWriter::setInlineFootnoteMode(int mode)
+{
+    d->inlineFootnoteMode = qBound(0, mode, 2);
+}
+
+void LRVTextRtfWriter::setLinkedFootnoteMode(int mode)
+{
+    d->linkedFootnoteMode = qBound(0, mode, 2);
+}
+
+void LRVTextRtfWriter::setCommentMode(int mode)
+{
+    d->commentMode = qBound(0, mode, 2);
+}
+
+void LRVTextRtfWriter::setWriteImageFileNames(bool write)
+{
+    d->writeImageFileNames = write;
+}
+
+void LRVTextRtfWriter::setFootnoteAnchorText(const QString &text)
+{
+    d->footnoteAnchorText = text;
+}
+
+void LRVTextRtfWriter::setIndentFootnotes(bool indent)
+{
+    d->indentFootnotes = indent;
+}
+
+void LRVTextRtfWriter::setPlainFootnoteMarks(bool plain)
+{
+    d->plainFootnoteMarks = plain;
+}
+
+void LRVTextRtfWriter::setFootnoteNumbering(int numbering)
+{
+    d->footnoteNumbering = numbering;
+}
+
+void LRVTextRtfWriter::setEndnoteNumbering(int numbering)
+{
+    d->endnoteNumbering = numbering;
+}
+
+void LRVTextRtfWriter::setFootnoteRestart(int restart)
+{
+    d->footnoteRestart = restart;
+}
+
+void LRVTextRtfWriter::setUseCharacterShading(bool shading)
+{
+    d->useCharacterShading = shading;
+}
+
+void LRVTextRtfWriter::setColourLinks(bool colour)
+{
+    d->colourLinks = colour;
+}
+
+void LRVTextRtfWriter::setLinkColour(const QColor &colour)
+{
+    d->linkColour = colour;
+}
+
+void LRVTextRtfWriter::setDocumentInformation(const LRVRtfDocumentInformation &information)
+{
+    d->information = information;
+}
+
+void LRVTextRtfWriter::setStyles(const QList<LRVTextStyle> &styles)
+{
+    d->styles = styles;
+}
+
+void LRVTextRtfWriter::setHeaderFooterSettings(const LRVHeaderFooterSettings &settings)
+{
+    d->headerFooter = settings;
+}

@@ -1,0 +1,285 @@
+#pragma once
+
+// Private state of LRVTextRtfWriter. The frame, header, font, colour, style and
+// page-settings output lives in lrvtextrtfwriter.cpp and rtfwriteheader.cpp;
+// paragraphs and characters in rtfwriteparagraphs.cpp and
+// rtfwritecharacters.cpp; the output primitives and the text escaper in
+// rtfwriteoutput.cpp; lists, tables, notes (with pictures, links and
+// bookmarks) and sections each in a file of their own.
+
+#include "lrvheaderfootersettings.h"
+#include "lrvrtffontentry.h"
+#include "lrvtextrtfwriter.h"
+#include "lrvtextstyle.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QUuid>
+
+class QIODevice;
+class QTextBlock;
+class QTextDocument;
+class QTextFrame;
+class QTextImageFormat;
+class QTextList;
+class QTextTable;
+
+// The code page a font's 8-bit fallback text is written in.
+struct LRVRtfCodePageRecord
+{
+    int codePage = 1252;
+    // Bytes the fallback of one character takes (the \uc count); at least 1.
+    int maxCharSize = 1;
+    QChar defaultChar = QChar(u'?');
+};
+
+// Note, link and bookmark state of a character format; compared field by
+// field. Bits of flags: 1 inline annotation, 2 inline footnote, 4 linked
+// comment, 8 linked footnote, 32 hyperlink, 64 bookmark. In an effective
+// state (what is written): 1 comment group, 2 footnote, 4 comment range,
+// 8 linked footnote, 16 endnote, 32 hyperlink field, 64 bookmark.
+struct LRVNoteState
+{
+    enum Flag : int {
+        InlineAnnotation = 1,
+        InlineFootnote = 2,
+        LinkedComment = 4,
+        LinkedFootnote = 8,
+        Endnote = 16,
+        Hyperlink = 32,
+        Bookmark = 64,
+    };
+
+    int flags = 0;
+    QByteArray noteRtf;
+    QString noteId;
+    QString bookmarkName;
+    QByteArray annotationColour;
+
+    bool operator==(const LRVNoteState &other) const
+    {
+        return flags == other.flags && noteRtf == other.noteRtf && noteId == other.noteId &&
+               bookmarkName == other.bookmarkName && annotationColour == other.annotationColour;
+    }
+    bool operator!=(const LRVNoteState &other) const { return !(*this == other); }
+};
+
+// One list of the list table and the character format of its first block.
+struct LRVRtfListEntry
+{
+    QTextList *list = nullptr;
+    QTextCharFormat charFormat;
+};
+
+class LRVTextRtfWriterPrivate
+{
+public:
+    explicit LRVTextRtfWriterPrivate(QIODevice *device);
+    ~LRVTextRtfWriterPrivate();
+
+    LRVTextRtfWriterPrivate(const LRVTextRtfWriterPrivate &) = delete;
+    LRVTextRtfWriterPrivate &operator=(const LRVTextRtfWriterPrivate &) = delete;
+
+    bool write(QTextDocument *doc, bool useDocumentAsIs);
+
+    // ---- Units --------------------------------------------------------------
+    // Document units to twips.
+    static int twips(double units);
+    // Points to twips.
+    static int pt20(double points);
+    // Fuzzy equality used for optional lengths.
+    static bool sameLength(double a, double b);
+
+    // ---- Output primitives (rtfwriteoutput.cpp) -----------------------------
+    // A control word given with its backslash; sets the pending delimiter.
+    void writeWord(const char *word);
+    // A control word followed by a decimal number.
+    void writeWord(const char *word, qint64 number);
+    // A control word given without its backslash.
+    void writeBareWord(const QByteArray &word);
+    // Bytes written as they are; the pending delimiter is left alone.
+    void writeRaw(const char *text);
+    void writeRaw(const QByteArray &bytes);
+    void writeRawChar(char c);
+    // Structural characters: written with the pending delimiter cleared.
+    void openGroup();
+    void closeGroup();
+    void writeLineFeed();
+    void writeSemicolon();
+    // Writes the space a preceding control word needs, if any.
+    void flushDelimiter();
+    // \'XX with two upper-case hex digits.
+    void writeHexByte(uchar byte);
+    // Text with the escapes of RTF text; see rtfwriteoutput.cpp.
+    void writeEscapedText(const QString &text, int fontNumber, bool noUnicode, bool flushFirst,
+                          bool raw, const QString &pageTarget);
+    // Hands the collected bytes to the device.
+    bool pushOutput();
+
+    // ---- Fonts, colours, lists: collection and lookups ----------------------
+    void collectFormats(QTextDocument *doc, bool withLists);
+    void addColour(const QColor &colour);
+    void addFont(const QFont &font);
+    QString fontFamilyForLookup(const QString &family) const;
+    int findFont(const QString &family, bool fixedPitch, int weight, bool italic) const;
+    // Font number from a character format's own properties.
+    int fontNumberOfFormat(const QTextCharFormat &format);
+    // Font number of QTextCharFormat::font().
+    int fontNumberOfFont(const QTextCharFormat &format);
+    // Font numbers and \fs of the last format asked about are kept.
+    void lookUpFonts(const QTextCharFormat &format);
+    int colourNumber(const QColor &colour) const;
+    int listNumber(const QTextList *list) const;
+    LRVRtfCodePageRecord codePageOf(int fontNumber) const;
+
+    // ---- Header, tables of the header, settings (rtfwriteheader.cpp) -------
+    bool writeHeaderLine();
+    void writeFontTable();
+    void writeColourTable();
+    void writeExpandedColourTable();
+    void collectStyles();
+    void writeStyleSheet();
+    void writeInformationGroup();
+    void writePageSettings();
+    void writeDocumentSettings();
+    // The section's footnote words (restart, footnote and endnote numbering),
+    // repeated after every \sectd.
+    void writeSectionFootnoteSettings();
+
+    // ---- Paragraphs and characters -----------------------------------------
+    void writeFrame(QTextFrame *frame);
+    void writeParagraph(const QTextBlock &block);
+    void writeParagraphProperties(const QTextBlockFormat &format, const QTextList *list);
+    void writeStyleReference(const QTextFormat &format, bool writeDefault);
+    void writeCharacterProperties(const QTextCharFormat &format);
+    void writeRunText(const QString &text, const QTextCharFormat &format, bool writeProperties,
+                      bool flushAfterProperties);
+    void writePlainRun(const QString &text, const QTextCharFormat &format);
+    // \fs value: twice the font's exact point size (a pixel size taken to
+    // points at the document resolution), to the nearest half point; -1 when
+    // the font has neither size.
+    static int halfPoints(const QFont &font);
+
+    // ---- Lists (rtfwritelists.cpp) ------------------------------------------
+    void writeListTable();
+    void writeListParagraph(const QTextBlock &block, bool newProperties);
+    QString listItemTextOf(const QTextList *list, const QTextBlock &block);
+
+    // ---- Tables (rtfwritetables.cpp) ----------------------------------------
+    void writeTable(QTextTable *table);
+    void writeRowDefinition(QTextTable *table, int row);
+
+    // ---- Notes, pictures, links and bookmarks (rtfwritenotes.cpp) -----------
+    LRVNoteState rawNoteState(const QTextCharFormat &format) const;
+    LRVNoteState effectiveNoteState(const LRVNoteState &raw) const;
+    void writeRun(const QString &text, const QTextCharFormat &format,
+                  const QTextCharFormat &lastFormat, const QTextBlock &block);
+    void writeNoteClosing(const LRVNoteState &state, const QTextCharFormat &lastFormat,
+                          const QTextCharFormat &nextFormat);
+    void writeHyperlinkFieldStart(const QTextCharFormat &format);
+    void writePicture(const QTextImageFormat &format);
+    void collectNoteDocument(const QTextFormat &format);
+    void writeNoteDocument(QTextDocument *noteDocument);
+
+    // ---- Sections, headers and footers (rtfwritesections.cpp) --------------
+    bool headerFooterFontsNeeded() const;
+    void collectHeaderFooterFonts();
+    void writeSection(const QTextBlock &block, QTextBlockFormat &format,
+                      const QTextBlockFormat &previousFormat);
+
+    // ---- State --------------------------------------------------------------
+    QIODevice *device = nullptr;
+    // The caller's document and the document being written (the caller's or
+    // a clone of it).
+    QTextDocument *sourceDocument = nullptr;
+    QTextDocument *document = nullptr;
+    QByteArray output;
+    bool pendingDelimiter = false;
+
+    // Options.
+    bool fullDocument = false;
+    bool usePostScriptFontNames = true;
+    bool replaceCourierPrime = false;
+    bool useCharacterShading = false;
+    bool colourLinks = false;
+    QColor linkColour = QColor(0, 0, 255);
+    int footnoteNumbering = 0;
+    int endnoteNumbering = 0;
+    int footnoteRestart = 0;
+    bool indentFootnotes = false;
+    bool plainFootnoteMarks = false;
+    bool spaceBeforeNoteText = false;
+    int inlineFootnoteMode = 1;
+    int linkedFootnoteMode = 1;
+    int commentMode = 0;
+    bool writeImageFileNames = true;
+    QString footnoteAnchorText;
+    LRVRtfDocumentInformation information;
+    QList<LRVTextStyle> styles;
+    LRVHeaderFooterSettings headerFooter;
+    int pdfResolution = 150;
+
+    // Page, in twips.
+    int paperWidth = -1;
+    int paperHeight = -1;
+    int marginLeft = -1;
+    int marginTop = -1;
+    int marginRight = -1;
+    int marginBottom = -1;
+
+    // Tables of the header; an index is the RTF number (colours: + 1).
+    QList<LRVRtfFontEntry> fonts;
+    QList<LRVRtfCodePageRecord> codePages;
+    QList<QColor> colours;
+    QList<LRVRtfListEntry> lists;
+    QList<LRVTextStyle> usedStyles;
+    // Style id to its control word without backslash ("s3", "cs25").
+    QHash<QUuid, QByteArray> styleWords;
+    // Note documents by anchor href; owned.
+    QHash<QString, QTextDocument *> noteDocuments;
+    // The cleaned default character format of the document being written.
+    QTextCharFormat defaultCharFormat;
+
+    // Walk state.
+    int annotationCounter = 0;
+    int tableDepth = 0;
+    LRVNoteState noteState;
+    QTextBlockFormat lastBlockFormat;
+    QTextCharFormat lastCharFormat;
+    bool firstParagraph = true;
+    bool skipNextEmptyBlock = false;
+    bool trailingParagraph = false;
+    bool writingNoteDocument = false;
+    double footnoteIndentCache = -1.0;
+
+    // Headers and footers.
+    bool needHeaderFooterFonts = false;
+    QFont headerFont;
+    QFont footerFont;
+    QStringList lastHeaderTexts;
+    QStringList lastFooterTexts;
+    bool pageFit = true;
+
+private:
+    // The last format whose font numbers were looked up, and the answers.
+    QTextCharFormat lookupFormat;
+    int lookupFormatFont = 0;
+    int lookupQFontFont = 0;
+    int lookupHalfPoints = -1;
+    bool lookupValid = false;
+
+    // Item texts of the lists met so far, and where the walk stands in each.
+    struct ListItemTexts
+    {
+        QStringList texts;
+        int next = 0;
+    };
+    QHash<const QTextList *, ListItemTexts> listItemCache;
+};

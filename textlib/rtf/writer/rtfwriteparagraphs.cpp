@@ -1,0 +1,291 @@
+// The walk over frames and blocks, the paragraph opening and the paragraph
+// properties.
+//
+// The \par that ends a paragraph is written when the next paragraph starts;
+// the first paragraph of a walk (the body, a table cell, a note) opens with
+// \pard instead, and the last one has no \par.
+
+#include "lrvdocumentunits.h"
+#include "lrvformatproperties.h"
+#include "lrvtextrtfwriter_p.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextOption>
+#include <QTextTable>
+
+void LRVTextRtfWriterPrivate::writeFrame(QTextFrame *frame)
+{
+    skipNextEmptyBlock = false;
+    firstParagraph = true;
+    for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *child = it.currentFrame()) {
+            if (QTextTable *table = qobject_cast<QTextTable *>(child)) {
+                writeTable(table);
+                skipNextEmptyBlock = true;
+            } else {
+                // Only the frames inside another frame are written, not the
+                // blocks that lie directly in it.
+                const QList<QTextFrame *> children = child->childFrames();
+                for (QTextFrame *inner : children)
+                    writeFrame(inner);
+            }
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        if (block.isValid() && tableDepth == 0)
+            writeParagraph(block);
+    }
+    skipNextEmptyBlock = false;
+}
+
+namespace {
+
+// The format of the first run of a block: its first fragment's, or the block
+// character format of an empty block.
+QTextCharFormat firstRunFormat(const QTextBlock &block)
+{
+    const QTextBlock::iterator it = block.begin();
+    if (it.atEnd())
+        return block.charFormat();
+    return it.fragment().charFormat();
+}
+
+// True when both blocks lie in the same cell of the same table.
+bool sameTableCell(const QTextBlock &a, const QTextBlock &b)
+{
+    QTextCursor cursorA(a);
+    QTextCursor cursorB(b);
+    QTextTable *table = cursorA.currentTable();
+    if (!table || table != cursorB.currentTable())
+        return false;
+    return table->cellAt(a.position()) == table->cellAt(b.position());
+}
+
+} // namespace
+
+void LRVTextRtfWriterPrivate::writeParagraph(const QTextBlock &block)
+{
+    const bool empty = block.begin().atEnd();
+    if (skipNextEmptyBlock && empty) {
+        skipNextEmptyBlock = false;
+        return;
+    }
+
+    QTextBlockFormat format = block.blockFormat();
+    writeSection(block, format, lastBlockFormat);
+
+    writeLineFeed();
+    bool newProperties = true;
+    if (firstParagraph) {
+        writeWord("\\pard");
+        firstParagraph = false;
+    } else {
+        writeWord("\\par");
+        if (format != lastBlockFormat)
+            writeWord("\\pard");
+        else
+            newProperties = false;
+    }
+    writeWord("\\plain");
+    flushDelimiter();
+
+    if (tableDepth > 0) {
+        writeWord("\\intbl");
+        writeWord("\\itap", tableDepth);
+    }
+
+    QTextList *list = block.textList();
+    if (newProperties) {
+        writeParagraphProperties(format, list);
+        if (tableDepth == 0) {
+            writeWord(format.layoutDirection() == Qt::RightToLeft ? "\\rtlch" : "\\ltrch");
+            writeWord("\\loch");
+            flushDelimiter();
+        }
+    }
+
+    if (list)
+        writeListParagraph(block, newProperties);
+
+    if (empty) {
+        const QTextCharFormat charFormat = block.charFormat();
+        writeCharacterProperties(charFormat);
+        lastCharFormat = charFormat;
+    } else {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid()) {
+                const QTextCharFormat charFormat = fragment.charFormat();
+                writeRun(fragment.text(), charFormat, lastCharFormat, block);
+                lastCharFormat = charFormat;
+                trailingParagraph = false;
+            } else if (tableDepth == 0) {
+                trailingParagraph = true;
+            }
+        }
+    }
+
+    // A note, link or bookmark stays open across the paragraph break only
+    // when the next paragraph starts in the same state, in the same cell.
+    const QTextBlock next = block.next();
+    QTextCharFormat nextFormat;
+    bool close = !next.isValid();
+    if (!close) {
+        nextFormat = firstRunFormat(next);
+        const LRVNoteState nextState = rawNoteState(nextFormat);
+        close = nextState != noteState ||
+                ((nextState.flags & LRVNoteState::Hyperlink) &&
+                 (noteState.flags & LRVNoteState::Hyperlink)) ||
+                (tableDepth > 0 && !sameTableCell(block, next));
+    }
+    if (close) {
+        writeNoteClosing(noteState, lastCharFormat, nextFormat);
+        noteState = LRVNoteState();
+    }
+
+    if (trailingParagraph) {
+        writeLineFeed();
+        writeWord("\\par");
+        writeWord("\\pard");
+        writeWord("\\plain");
+        flushDelimiter();
+    }
+
+    lastBlockFormat = format;
+}
+
+void LRVTextRtfWriterPrivate::writeStyleReference(const QTextFormat &format, bool writeDefault)
+{
+    if (styleWords.isEmpty())
+        return;
+    if (format.hasProperty(LRVStyleId)) {
+        const QUuid id = format.property(LRVStyleId).toUuid();
+        if (id.isNull())
+            return;
+        const auto found = styleWords.constFind(id);
+        if (found != styleWords.constEnd())
+            writeBareWord(*found);
+        return;
+    }
+    if (writeDefault)
+        writeWord("\\s", 0);
+}
+
+void LRVTextRtfWriterPrivate::writeParagraphProperties(const QTextBlockFormat &format,
+                                                       const QTextList *list)
+{
+    writeStyleReference(format, true);
+
+    if (format.hasProperty(QTextFormat::PageBreakPolicy) || format.hasProperty(LRVKeepWithNext)) {
+        const int policy = format.intProperty(QTextFormat::PageBreakPolicy);
+        if ((policy & QTextFormat::PageBreak_AlwaysBefore) &&
+            !format.boolProperty(LRVPageBreakWritten)) {
+            writeWord("\\pagebb");
+        }
+        if (fullDocument &&
+            ((policy & LRVPageBreakKeepWithNext) || format.boolProperty(LRVKeepWithNext))) {
+            writeWord("\\keepn");
+        }
+    }
+
+    if (format.hasProperty(LRVParagraphDefaultTab)) {
+        const int tab = twips(format.doubleProperty(LRVParagraphDefaultTab));
+        if (tab != 0 && tab != 720)
+            writeWord("\\pardeftab", tab);
+    }
+
+    if (format.hasProperty(QTextFormat::TabPositions)) {
+        const QList<QTextOption::Tab> tabs = format.tabPositions();
+        for (const QTextOption::Tab &tab : tabs) {
+            switch (tab.type) {
+            case QTextOption::RightTab:
+                writeWord("\\tqr");
+                break;
+            case QTextOption::CenterTab:
+                writeWord("\\tqc");
+                break;
+            case QTextOption::DelimiterTab:
+                writeWord("\\tqdec");
+                break;
+            case QTextOption::LeftTab:
+                break;
+            default:
+                continue;
+            }
+            writeWord("\\tx", twips(tab.position));
+        }
+    }
+
+    const double leftIndent = format.doubleProperty(LRVLeftIndent);
+    if (!sameLength(leftIndent, 0.0))
+        writeWord("\\li", twips(leftIndent));
+    double firstLine = format.textIndent() - leftIndent;
+    if (list && sameLength(firstLine, 0.0))
+        firstLine = -18.0;
+    if (!sameLength(firstLine, 0.0))
+        writeWord("\\fi", twips(firstLine));
+
+    const double rightPosition = format.doubleProperty(LRVRightIndentPosition);
+    if (!sameLength(rightPosition, 0.0))
+        writeWord("\\ri", paperWidth - marginRight - marginLeft - twips(rightPosition));
+
+    if (!sameLength(format.bottomMargin(), 0.0))
+        writeWord("\\sa", twips(format.bottomMargin()));
+    if (!sameLength(format.topMargin(), 0.0))
+        writeWord("\\sb", twips(format.topMargin()));
+
+    if (format.hasProperty(QTextFormat::LineHeight) ||
+        format.hasProperty(QTextFormat::LineHeightType)) {
+        const double height = format.lineHeight();
+        const double heightInPoints = height / lrvDocumentUnitsPerPoint();
+        double spacing = 0.0;
+        double base = 0.0;
+        switch (format.lineHeightType()) {
+        case QTextBlockFormat::ProportionalHeight:
+            if (height / 100.0 != 1.0) {
+                spacing = height / 100.0 * 12.0;
+                base = 12.0;
+            }
+            break;
+        case QTextBlockFormat::FixedHeight:
+            spacing = -heightInPoints;
+            break;
+        case QTextBlockFormat::MinimumHeight:
+        case QTextBlockFormat::LineDistanceHeight:
+            spacing = heightInPoints;
+            break;
+        default:
+            break;
+        }
+        if (!sameLength(spacing, 0.0) && !sameLength(spacing, base)) {
+            if (format.hasProperty(LRVProportionalLineSpacing) && base != 0.0) {
+                writeWord("\\sl", pt20(spacing * 12.0 / base));
+                writeWord("\\slmult", 1);
+            } else {
+                writeWord("\\sl", pt20(spacing));
+                writeWord("\\slmult", 0);
+            }
+        }
+    }
+
+    if (format.hasProperty(QTextFormat::BlockAlignment)) {
+        const int alignment = format.intProperty(QTextFormat::BlockAlignment);
+        if (alignment > 0) {
+            if (alignment & Qt::AlignLeft)
+                writeWord("\\ql");
+            else if (alignment & Qt::AlignRight)
+                writeWord("\\qr");
+            else if (alignment & Qt::AlignHCenter)
+                writeWord("\\qc");
+            else if (alignment & Qt::AlignJustify)
+                writeWord("\\qj");
+        }
+    }
+
+    if (format.layoutDirection() == Qt::RightToLeft)
+        writeWord("\\rtlpar");
+}
