@@ -207,7 +207,7 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwCell:
     case KwRow:
     case KwLastrow:
-        return tables.handleWord(word);
+        return notes.collectingNote() ? notes.handleTableWordInNote(word) : tables.handleWord(word);
 
     // Lists.
     case KwList:
@@ -300,6 +300,7 @@ void LRVTextRtfReaderPrivate::endGroup()
     default:
         break;
     }
+    notes.closeEndedNotes();
     pendingText.clear();
     pictureData.clear();
 }

@@ -99,6 +99,7 @@ int LRVTextRtfReaderPrivate::parse()
     settings.resetPage();
     paragraphs.reset();
     styleSheet.reset();
+    notes.reset();
 
     refill(0);
     if (!window.startsWith("{\\rtf")) {
