@@ -36,9 +36,12 @@ QImage readImage(const QByteArray &bytes, bool autodetect, const QByteArray &for
         return QImage();
     }
 
+    // Asked before reading: once the data is consumed, a detected format can
+    // no longer be told.
+    const QByteArray format = reader.format();
     const QImage image = reader.read();
     if (!image.isNull() && detectedFormat)
-        *detectedFormat = reader.format();
+        *detectedFormat = format;
     return image;
 }
 
