@@ -26,6 +26,9 @@ LRVTextRtfWriterPrivate::~LRVTextRtfWriterPrivate()
 
 namespace {
 
+// Room for one chunk of output and the run that completes it.
+constexpr qsizetype OutputReserve = 128 * 1024;
+
 // Turns every page break after a block into a break before the next block;
 // a break after the last block is dropped.
 void movePageBreaksBefore(QTextDocument *doc)
@@ -137,6 +140,7 @@ bool LRVTextRtfWriterPrivate::write(QTextDocument *doc, bool useDocumentAsIs)
 
     needHeaderFooterFonts = headerFooterFontsNeeded();
 
+    output.reserve(OutputReserve);
     if (!writeHeaderLine())
         return false;
 

@@ -170,7 +170,6 @@ void LRVTextRtfWriterPrivate::writeEscapedText(const QString &input, int fontNum
         return;
     }
 
-    output.reserve(output.size() + text.size() + 16);
     bool haveCodePage = false;
     LRVRtfCodePageRecord record;
     for (const QChar c : text) {
