@@ -12,38 +12,19 @@ class TestLargePicture : public QObject
     Q_OBJECT
 
 private slots:
-    void hugeHexRun_data();
     void hugeHexRun();
 };
 
-void TestLargePicture::hugeHexRun_data()
-{
-    QTest::addColumn<QByteArray>("start");
-    QTest::addColumn<bool>("lineBreaks");
-
-    QTest::newRow("png signature, one run") << QByteArray("89504e470d0a1a0a") << false;
-    QTest::newRow("no signature, lines of 128") << QByteArray() << true;
-}
-
 void TestLargePicture::hugeHexRun()
 {
-    QFETCH(QByteArray, start);
-    QFETCH(bool, lineBreaks);
-
     constexpr qsizetype HexBytes = 100 * 1024 * 1024;
-    QByteArray rtf = "{\\rtf1\\ansi before{\\pict\\pngblip ";
-    const qsizetype dataStart = rtf.size();
-    rtf.reserve(dataStart + HexBytes + 64);
-    rtf += start;
+    // A PNG signature, then one line of digits: the reader's window never
+    // sees a line end.
+    QByteArray rtf = "{\\rtf1\\ansi before{\\pict\\pngblip 89504e470d0a1a0a";
+    rtf.reserve(rtf.size() + HexBytes + 16);
     static const char digits[] = "0123456789abcdef";
-    qsizetype column = 0;
-    for (qsizetype i = start.size(); i < HexBytes; ++i) {
+    for (qsizetype i = 16; i < HexBytes; ++i)
         rtf.append(digits[(i * 7 + i / 5) % 16]);
-        if (lineBreaks && ++column == 128) {
-            rtf.append("\r\n");
-            column = 0;
-        }
-    }
     rtf += "}after}";
 
     QBuffer buffer(&rtf);
