@@ -121,6 +121,7 @@ bool LRVRtfFieldReader::matchHyperlink()
         QRegExp &pattern = hyperlinkPattern();
         if (pattern.indexIn(m_instruction) < 0) {
             m_matched = false;
+            m_targetEnd = -1;
             return false;
         }
         target = pattern.cap(1);
