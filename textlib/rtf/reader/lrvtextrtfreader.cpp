@@ -134,6 +134,7 @@ bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvali
 
     // Table cells may have replaced the cursor; whatever is current now is
     // released by the table part, which hands the read's own cursor back.
+    d->tables.finishRead();
     cursor.endEditBlock();
     d->cursor = nullptr;
 

@@ -1,12 +1,283 @@
+// Table words, the stack of open tables and the cursor that follows the
+// current cell. How a finished row joins its QTextTable is in rtftablerow.cpp.
+
 #include "rtftables.h"
 
 #include "lrvtextrtfreader_p.h"
+#include "rtfkeywords.h"
+
+#include <QBrush>
+#include <QTextCursor>
+
+namespace {
+
+// Work charged for opening a table: a cell document and a cursor.
+constexpr qint64 OpenTableCost = 400;
+
+} // namespace
 
 LRVRtfTableReader::LRVRtfTableReader(LRVTextRtfReaderPrivate &reader) : d(reader) {}
 
-int LRVRtfTableReader::handleWord(const LRVRtfControlWord &)
+LRVRtfTableReader::~LRVRtfTableReader()
 {
+    // Innermost first: each table's own cursor lives on a cell of the table
+    // around it.
+    cellCursor.reset();
+    while (!tableStack.empty())
+        tableStack.pop_back();
+}
+
+int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
+{
+    const int n = word.parameter;
+    switch (word.id) {
+    case KwIntbl:
+        if (d.tableLevel == 0)
+            d.tableLevel = 1;
+        if (d.tableLevel >= 1)
+            ensureTableDepth(d.tableLevel);
+        break;
+    case KwItap:
+        d.tableLevel = n;
+        if (n >= 1)
+            ensureTableDepth(n);
+        break;
+    case KwTrgaph:
+        if (LRVRtfOpenTable *table = innermostOrOpen())
+            table->tableFormat.setCellPadding(n / 20.0);
+        break;
+    case KwTrbrdrt:
+    case KwTrbrdrl:
+    case KwTrbrdrr:
+    case KwTrbrdrb:
+        borderTargetIsCell = false;
+        break;
+    case KwClbrdrt:
+    case KwClbrdrl:
+    case KwClbrdrr:
+    case KwClbrdrb:
+        borderTargetIsCell = true;
+        break;
+    case KwBrdrw:
+        if (frameBorderTarget()) {
+            QTextTableFormat &format = innermost()->tableFormat;
+            format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            format.setBorder(n / 20.0);
+        }
+        break;
+    case KwBrdrs:
+        if (frameBorderTarget()) {
+            QTextTableFormat &format = innermost()->tableFormat;
+            format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            format.setBorder(1.0);
+        }
+        break;
+    case KwBrdrcf:
+        if (frameBorderTarget()) {
+            QTextTableFormat &format = innermost()->tableFormat;
+            format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+            const QColor color = word.hasParameter && d.colors.contains(n)
+                                     ? d.colors.color(n)
+                                     : d.defaultCharFormat.foreground().color();
+            format.setBorderBrush(QBrush(color));
+        }
+        break;
+    case KwBrdrnil:
+        if (frameBorderTarget()) {
+            QTextTableFormat &format = innermost()->tableFormat;
+            format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+            format.clearProperty(QTextFormat::FrameBorder);
+            format.clearProperty(QTextFormat::FrameBorderBrush);
+        }
+        break;
+    case KwCellx:
+        if (LRVRtfOpenTable *table = innermostOrOpen()) {
+            LRVRtfCellDef &pending = pendingDefinition(*table);
+            pending.rightEdge = n;
+            pending.rightEdgeGiven = true;
+            table->cellDefs.append(LRVRtfCellDef());
+        }
+        break;
+    case KwClmrg:
+        if (LRVRtfOpenTable *table = innermostOrOpen())
+            pendingDefinition(*table).mergedWithLeft = true;
+        break;
+    case KwClvmrg:
+        if (LRVRtfOpenTable *table = innermostOrOpen())
+            pendingDefinition(*table).mergedWithAbove = true;
+        break;
+    case KwClvertalt:
+    case KwClvertalc:
+    case KwClvertalb:
+        if (LRVRtfOpenTable *table = innermost()) {
+            pendingDefinition(*table).verticalAlignment =
+                word.id == KwClvertalt   ? QTextCharFormat::AlignTop
+                : word.id == KwClvertalc ? QTextCharFormat::AlignMiddle
+                                         : QTextCharFormat::AlignBottom;
+        }
+        break;
+    case KwClcbpat:
+        if (LRVRtfOpenTable *table = innermostOrOpen()) {
+            if (d.colors.contains(n))
+                pendingDefinition(*table).shading = d.colors.color(n);
+        }
+        break;
+    case KwClshdrawnil:
+        if (LRVRtfOpenTable *table = innermostOrOpen())
+            pendingDefinition(*table).shading = QColor();
+        break;
+    case KwCell:
+    case KwNestcell:
+        closeCell();
+        break;
+    case KwRow:
+    case KwNestrow:
+        finishRow();
+        break;
+    case KwLastrow:
+        if (LRVRtfOpenTable *table = innermost())
+            table->lastRow = true;
+        break;
+    default:
+        break;
+    }
     return 0;
 }
 
-void LRVRtfTableReader::bringToTableLevel() {}
+void LRVRtfTableReader::bringToTableLevel()
+{
+    closeTableLevels(d.tableLevel);
+}
+
+LRVRtfOpenTable *LRVRtfTableReader::innermost() const
+{
+    return tableStack.empty() ? nullptr : tableStack.back().get();
+}
+
+LRVRtfOpenTable *LRVRtfTableReader::innermostOrOpen()
+{
+    if (tableStack.empty())
+        ensureTableDepth(1);
+    return innermost();
+}
+
+LRVRtfCellDef &LRVRtfTableReader::pendingDefinition(LRVRtfOpenTable &table)
+{
+    if (table.cellDefs.isEmpty())
+        table.cellDefs.append(LRVRtfCellDef());
+    return table.cellDefs.last();
+}
+
+bool LRVRtfTableReader::frameBorderTarget() const
+{
+    return borderTargetIsCell && !tableStack.empty();
+}
+
+bool LRVRtfTableReader::spend(qint64 units)
+{
+    if (units > WorkBudget - workSpent) {
+        // Once refused, stay refused for the rest of the read so that the
+        // document degrades the same way throughout.
+        workSpent = WorkBudget;
+        return false;
+    }
+    workSpent += units;
+    return true;
+}
+
+void LRVRtfTableReader::setCellCursor(QTextDocument *document)
+{
+    auto cursor = std::make_unique<QTextCursor>(document);
+    d.cursor = cursor.get();
+    cellCursor = std::move(cursor);
+}
+
+void LRVRtfTableReader::ensureTableDepth(int depth)
+{
+    depth = qMin(depth, MaxTableDepth);
+    while (int(tableStack.size()) < depth) {
+        if (!d.cursor || !spend(OpenTableCost))
+            return;
+        auto table = std::make_unique<LRVRtfOpenTable>();
+        table->parentCursor = d.cursor;
+        // Inside an open table the current cursor is ours and moves with the
+        // new entry; the read's own cursor is only borrowed.
+        if (cellCursor && d.cursor == cellCursor.get())
+            table->ownedParentCursor = std::move(cellCursor);
+        (void)resetRow(*table);
+        tableStack.push_back(std::move(table));
+        setCellCursor(tableStack.back()->cellDocs.back().document.get());
+    }
+}
+
+std::vector<LRVRtfCellDoc> LRVRtfTableReader::resetRow(LRVRtfOpenTable &table)
+{
+    table.tableFormat = QTextTableFormat();
+    table.tableFormat.setCellSpacing(0.0);
+    table.cellDefs.clear();
+    table.cellDefs.append(LRVRtfCellDef());
+    std::vector<LRVRtfCellDoc> released;
+    released.swap(table.cellDocs);
+    table.cellDocs.emplace_back();
+    table.lastRow = false;
+    return released;
+}
+
+void LRVRtfTableReader::popTable(bool setWidths)
+{
+    std::unique_ptr<LRVRtfOpenTable> table = std::move(tableStack.back());
+    tableStack.pop_back();
+    // Rows waiting to join the table are part of it, whether the table
+    // closes or the input ends.
+    flushPendingRows(*table);
+    if (setWidths && table->record->table)
+        setColumnWidths(*table);
+    // Hand the cursor back before the cell documents go: the cursor of ours
+    // on this table's cell is deleted, the parent cursor becomes current.
+    d.cursor = table->parentCursor;
+    cellCursor = std::move(table->ownedParentCursor);
+}
+
+void LRVRtfTableReader::closeTableLevels(int keep)
+{
+    keep = qMax(keep, 0);
+    if (int(tableStack.size()) <= keep)
+        return;
+    while (int(tableStack.size()) > keep)
+        popTable(true);
+    d.cursor->insertBlock();
+}
+
+void LRVRtfTableReader::closeCell()
+{
+    if (d.tableLevel == 0 && !tableStack.empty() && !innermost()->cellDefs.isEmpty() &&
+        innermost()->cellDefs.first().mergedWithAbove)
+        d.tableLevel = 1;
+
+    d.ensureParagraph();
+
+    LRVRtfOpenTable *table = innermost();
+    if (!table)
+        return;
+    if (int(table->cellDocs.size()) > MaxRowCells) {
+        // The row is full: this cell's content is dropped and the document
+        // starts afresh for the next one.
+        LRVRtfCellDoc dropped = std::move(table->cellDocs.back());
+        table->cellDocs.back() = LRVRtfCellDoc();
+        setCellCursor(table->cellDocs.back().document.get());
+        return;
+    }
+    table->cellDocs.back().closed = true;
+    table->cellDocs.emplace_back();
+    setCellCursor(table->cellDocs.back().document.get());
+}
+
+void LRVRtfTableReader::finishRead()
+{
+    // Tables still open keep the rows already appended, without column
+    // widths; their unfinished rows are dropped.
+    while (!tableStack.empty())
+        popTable(false);
+    cellCursor.reset();
+    workSpent = 0;
+}

@@ -1,23 +1,94 @@
 #pragma once
 
 #include "rtfcontrolword.h"
+#include "rtftablemodel.h"
 
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 class LRVTextRtfReaderPrivate;
 class QTextDocument;
+class QTextTable;
 
-// Tables: rows and cells collected in cell documents and inserted as QTextTables.
+// Tables: rows and cells collected in cell documents and inserted as
+// QTextTables, nested tables on a stack of open tables.
+//
+// While a table is open the reader's cursor is a cursor of ours on the cell
+// document that collects the current cell; the cursor that was current when
+// the table opened is handed back when it closes, or at the end of the read.
 class LRVRtfTableReader
 {
 public:
+    // Open tables nested deeper than this are not opened: \itap beyond it
+    // keeps the content at this depth.
+    static constexpr int MaxTableDepth = 64;
+    // Cells a row collects; the content of further \cell words in the same
+    // row is dropped.
+    static constexpr int MaxRowCells = 1000;
+    // Columns a table may reach through column reconciliation.
+    static constexpr int MaxTableColumns = 1000;
+    // Table work allowed in one read, in units of about one table cell
+    // visited by a structural change (QTextTable rebuilds its grid after
+    // each). Once spent, no further tables open and no further rows join a
+    // table.
+    static constexpr qint64 WorkBudget = 20'000'000;
+    // Cells of plain rows that wait before they join their table together.
+    static constexpr int PendingCellLimit = 1024;
+
     explicit LRVRtfTableReader(LRVTextRtfReaderPrivate &reader);
+    ~LRVRtfTableReader();
 
     int handleWord(const LRVRtfControlWord &word);
     // Brings the open tables to the current table level (the table step of
     // ensureParagraph).
     void bringToTableLevel();
+    // After the parse: tables still open stay as far as their rows were
+    // appended, their unfinished rows are dropped, the reader's cursor is
+    // the read's own again and every cell document is released.
+    void finishRead();
+
+    int openTableCount() const { return int(tableStack.size()); }
 
 private:
+    void ensureTableDepth(int depth);
+    // Starts a new row; returns the cell documents of the old one so that
+    // the caller releases them once the cursor has left them.
+    [[nodiscard]] std::vector<LRVRtfCellDoc> resetRow(LRVRtfOpenTable &table);
+    void closeTableLevels(int keep);
+    // Removes the innermost table and hands its parent cursor back.
+    void popTable(bool setWidths);
+    void closeCell();
+    void finishRow();
+
+    // finishRow's parts (rtftablerow.cpp).
+    bool isPlainRow(const LRVRtfOpenTable &open, int count) const;
+    void flushPendingRows(LRVRtfOpenTable &open);
+    bool reconcileColumns(LRVRtfOpenTable &open, int &count);
+    void mergeColumnWithNext(QTextTable *table, int column, int newColumn);
+    void fillLastRow(LRVRtfOpenTable &open, int count);
+    void copyCellContent(QTextTable *table, int row, int column, const LRVRtfCellDef &def,
+                         QTextDocument *content);
+    void setColumnWidths(LRVRtfOpenTable &open);
+
+    // Makes the reader's cursor a new cursor of ours on document.
+    void setCellCursor(QTextDocument *document);
+    LRVRtfOpenTable *innermost() const;
+    // The innermost open table, opened first when none is; null when none
+    // could be opened.
+    LRVRtfOpenTable *innermostOrOpen();
+    LRVRtfCellDef &pendingDefinition(LRVRtfOpenTable &table);
+    bool frameBorderTarget() const;
+
+    // Charges table work; false once the read's budget is spent.
+    bool spend(qint64 units);
+    static qint64 tableSize(const QTextTable *table);
+
     LRVTextRtfReaderPrivate &d;
+    std::vector<std::unique_ptr<LRVRtfOpenTable>> tableStack;
+    // The cursor on the current cell document while a table is open.
+    std::unique_ptr<QTextCursor> cellCursor;
+    bool borderTargetIsCell = false;
+    qint64 workSpent = 0;
 };

@@ -1,0 +1,96 @@
+#pragma once
+
+// The reader's model of the tables it is assembling: the open tables of the
+// nesting stack, the cell definitions and cell documents of the row being
+// read, and the QTextTable each open table builds.
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QTextTableFormat>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class QTextCursor;
+
+// One cell definition of the row being read: the cell properties that came
+// before its \cellx.
+struct LRVRtfCellDef
+{
+    QColor shading;
+    int rightEdge = 0; // twips
+    int verticalAlignment = QTextCharFormat::AlignTop;
+    bool mergedWithAbove = false;
+    bool mergedWithLeft = false;
+    bool rightEdgeGiven = false;
+};
+
+// The temporary document that collects one cell's content. It never loads
+// resources on its own: an image name that is not among its resources stays
+// unresolved instead of being looked up on disk.
+class LRVRtfCellDocument : public QTextDocument
+{
+public:
+    LRVRtfCellDocument() { setUndoRedoEnabled(false); }
+
+protected:
+    QVariant loadResource(int, const QUrl &) override { return QVariant(); }
+};
+
+struct LRVRtfCellDoc
+{
+    // Continuation cells of a wide cell never receive content and go
+    // without a document.
+    explicit LRVRtfCellDoc(bool withDocument = true)
+        : document(withDocument ? std::make_unique<LRVRtfCellDocument>() : nullptr)
+    {
+    }
+
+    std::unique_ptr<LRVRtfCellDocument> document;
+    bool closed = false;
+};
+
+// The table an open table builds, once its first row has ended.
+// A finished row that fits the table's columns as they are and merges no
+// cells. Such rows wait and join the table together: QTextTable rebuilds its
+// whole grid after every change, so appending them one by one would cost
+// time in proportion to the table for each row.
+struct LRVRtfPendingRow
+{
+    QList<LRVRtfCellDef> cellDefs;
+    std::vector<LRVRtfCellDoc> cellDocs;
+};
+
+struct LRVRtfTableRecord
+{
+    // The table belongs to the document it was inserted into.
+    QPointer<QTextTable> table;
+    // Right edge of each column in twips, in column order.
+    QList<int> columnEdges;
+    // Rows that belong after the table's last row, not inserted yet.
+    std::vector<LRVRtfPendingRow> pendingRows;
+    int pendingCells = 0;
+};
+
+struct LRVRtfOpenTable
+{
+    QTextTableFormat tableFormat;
+    // Definitions of the row being read; the last one is pending until a
+    // \cellx completes it.
+    QList<LRVRtfCellDef> cellDefs;
+    // One per cell of the row being read; the last one collects the current
+    // cell's content.
+    std::vector<LRVRtfCellDoc> cellDocs;
+    bool lastRow = false;
+    // The reader's cursor when the table was opened. The table owns it when
+    // it is a cursor of ours (on a cell of the enclosing table); the read's
+    // own cursor is only borrowed.
+    QTextCursor *parentCursor = nullptr;
+    std::unique_ptr<QTextCursor> ownedParentCursor;
+    std::unique_ptr<LRVRtfTableRecord> record = std::make_unique<LRVRtfTableRecord>();
+};

@@ -1,0 +1,340 @@
+// A finished row joins the QTextTable of its open table: the first row
+// creates the table, later rows reconcile their cell edges with the table's
+// columns (inserting columns and merging the cells of earlier rows over
+// them), then the row's cell documents are copied into the new last row.
+// Closing a table fixes its column widths as shares of the text width.
+
+#include "lrvtextrtfreader_p.h"
+#include "rtftables.h"
+
+#include <QBrush>
+#include <QSet>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextLength>
+#include <QTextTable>
+#include <QUrl>
+
+namespace {
+
+// Image names used anywhere in document, nested tables included.
+QSet<QString> imageNames(const QTextDocument *document)
+{
+    QSet<QString> names;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat())
+                names.insert(format.toImageFormat().name());
+        }
+    }
+    return names;
+}
+
+// Gives target the image resources that content's images use, so that the
+// images still resolve once the content has been copied into target.
+void copyImageResources(const QTextDocument *content, QTextDocument *target)
+{
+    const QSet<QString> names = imageNames(content);
+    for (const QString &name : names) {
+        const QUrl url(name);
+        const QVariant image = content->resource(QTextDocument::ImageResource, url);
+        if (image.isValid())
+            target->addResource(QTextDocument::ImageResource, url, image);
+    }
+}
+
+} // namespace
+
+qint64 LRVRtfTableReader::tableSize(const QTextTable *table)
+{
+    return qint64(table->rows()) * table->columns();
+}
+
+void LRVRtfTableReader::finishRow()
+{
+    d.paragraphStarted = false;
+    d.tableLevel = 0;
+    LRVRtfOpenTable *open = innermost();
+    if (!open)
+        return;
+
+    // Released at the end, once no cursor is left on them.
+    std::vector<LRVRtfCellDoc> released;
+
+    // Text after the last \cell of the row is not part of any cell.
+    if (open->cellDocs.size() > 1 && !open->cellDocs.back().closed) {
+        released.push_back(std::move(open->cellDocs.back()));
+        open->cellDocs.pop_back();
+    }
+    if (!open->cellDefs.isEmpty() && !open->cellDefs.last().rightEdgeGiven)
+        open->cellDefs.removeLast();
+
+    int count = int(open->cellDocs.size());
+    LRVRtfTableRecord &record = *open->record;
+    if (!record.table) {
+        if (count > 0 && spend(count)) {
+            record.table = open->parentCursor->insertTable(1, count, open->tableFormat);
+            open->parentCursor->movePosition(QTextCursor::End);
+            for (const LRVRtfCellDef &def : std::as_const(open->cellDefs))
+                record.columnEdges.append(def.rightEdge);
+            if (record.table) {
+                fillLastRow(*open, count);
+                record.table->setFormat(open->tableFormat);
+            }
+        }
+    } else if (isPlainRow(*open, count)) {
+        LRVRtfPendingRow row;
+        row.cellDefs = open->cellDefs.mid(0, count);
+        row.cellDocs = std::move(open->cellDocs);
+        record.pendingRows.push_back(std::move(row));
+        record.pendingCells += count;
+        // The table's grid is untouched, so this costs nothing.
+        record.table->setFormat(open->tableFormat);
+        if (record.pendingCells >= PendingCellLimit)
+            flushPendingRows(*open);
+    } else {
+        flushPendingRows(*open);
+        if (record.table && reconcileColumns(*open, count)) {
+            fillLastRow(*open, count);
+            record.table->setFormat(open->tableFormat);
+        }
+    }
+
+    if (open->lastRow) {
+        closeTableLevels(int(tableStack.size()) - 1);
+    } else {
+        std::vector<LRVRtfCellDoc> old = resetRow(*open);
+        setCellCursor(open->cellDocs.back().document.get());
+        for (LRVRtfCellDoc &doc : old)
+            released.push_back(std::move(doc));
+    }
+}
+
+bool LRVRtfTableReader::isPlainRow(const LRVRtfOpenTable &open, int count) const
+{
+    // A row the column reconciliation would leave alone: as many cells as
+    // the table has columns, each ending on its column's edge (or without a
+    // definition), and no merges.
+    const LRVRtfTableRecord &record = *open.record;
+    if (count != record.table->columns())
+        return false;
+    for (int i = 0; i < count && i < open.cellDefs.size(); ++i) {
+        const LRVRtfCellDef &def = open.cellDefs.at(i);
+        if (def.mergedWithAbove || def.mergedWithLeft)
+            return false;
+        if (i >= record.columnEdges.size() || def.rightEdge != record.columnEdges.at(i))
+            return false;
+    }
+    return true;
+}
+
+void LRVRtfTableReader::flushPendingRows(LRVRtfOpenTable &open)
+{
+    LRVRtfTableRecord &record = *open.record;
+    if (record.pendingRows.empty())
+        return;
+    std::vector<LRVRtfPendingRow> rows;
+    rows.swap(record.pendingRows);
+    record.pendingCells = 0;
+    QTextTable *table = record.table;
+    // Appending is paid for by the cells' own input; the grid rebuild that
+    // follows it costs in proportion to the whole table.
+    if (!table || !spend(tableSize(table)))
+        return;
+    const int first = table->rows();
+    table->appendRows(int(rows.size()));
+    for (size_t j = 0; j < rows.size(); ++j) {
+        const LRVRtfPendingRow &row = rows.at(j);
+        for (int i = 0; i < int(row.cellDocs.size()); ++i) {
+            const LRVRtfCellDef def =
+                i < row.cellDefs.size() ? row.cellDefs.at(i) : LRVRtfCellDef();
+            copyCellContent(table, first + int(j), i, def,
+                            row.cellDocs.at(size_t(i)).document.get());
+        }
+    }
+}
+
+bool LRVRtfTableReader::reconcileColumns(LRVRtfOpenTable &open, int &count)
+{
+    QTextTable *table = open.record->table;
+    QList<int> edges = open.record->columnEdges;
+    bool complete = true;
+
+    // Adds one column at index at (at the end when at is -1), then widens
+    // the cells of column walk that end just before the new column over it.
+    const auto addColumn = [&](int walk, int at) {
+        const qint64 size = tableSize(table);
+        // The insertion shifts every later cell of the table once per row,
+        // and each merge of the walk rebuilds the table's grid.
+        if (table->columns() >= MaxTableColumns ||
+            !spend(size + size * table->rows() / 64 + size * table->rows()))
+            return false;
+        const int columns = table->columns();
+        if (at < 0 || at >= columns) {
+            table->appendColumns(1);
+            at = columns;
+        } else {
+            table->insertColumns(at, 1);
+        }
+        mergeColumnWithNext(table, walk, at);
+        return true;
+    };
+
+    for (int i = 0; i < count; ++i) {
+        if (i < open.cellDefs.size()) {
+            const LRVRtfCellDef def = open.cellDefs.at(i);
+            if (i < edges.size()) {
+                if (def.rightEdge < edges.at(i)) {
+                    // This row's cell ends left of the column's edge: split
+                    // the column there.
+                    if (!addColumn(i, i + 1)) {
+                        complete = false;
+                        break;
+                    }
+                    edges.insert(i, def.rightEdge);
+                } else if (def.rightEdge > edges.at(i)) {
+                    // The cell reaches over further columns: a continuation
+                    // cell merged with it takes the next column, and is
+                    // compared with that column's edge in turn.
+                    if (count >= MaxRowCells) {
+                        complete = false;
+                        break;
+                    }
+                    LRVRtfCellDef continuation;
+                    continuation.rightEdge = def.rightEdge;
+                    continuation.mergedWithAbove = def.mergedWithAbove;
+                    continuation.mergedWithLeft = true;
+                    open.cellDefs.insert(i + 1, continuation);
+                    open.cellDocs.insert(open.cellDocs.begin() + i + 1, LRVRtfCellDoc(false));
+                    ++count;
+                }
+            } else {
+                if (!addColumn(i, -1)) {
+                    complete = false;
+                    break;
+                }
+                edges.append(def.rightEdge);
+            }
+        } else if (table->columns() < i + 1) {
+            // More cells than definitions: the column the cell needs.
+            if (table->columns() >= MaxTableColumns || !spend(tableSize(table))) {
+                complete = false;
+                break;
+            }
+            table->appendColumns(1);
+            edges.append(0);
+        }
+    }
+    open.record->columnEdges = edges;
+    if (!complete || !spend(2 * tableSize(table)))
+        return false;
+    table->appendRows(1);
+    return true;
+}
+
+void LRVRtfTableReader::mergeColumnWithNext(QTextTable *table, int column, int newColumn)
+{
+    const int rows = table->rows();
+    int row = 0;
+    while (row < rows) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        if (!cell.isValid())
+            break;
+        // Only a cell ending just before the new column takes it: a cell
+        // that spanned the insertion point has been widened by the
+        // insertion already, and a merge over any other column would
+        // swallow the content of the cells there.
+        if (cell.column() + cell.columnSpan() == newColumn)
+            table->mergeCells(cell.row(), cell.column(), cell.rowSpan(), cell.columnSpan() + 1);
+        const QTextTableCell merged = table->cellAt(row, column);
+        row = (merged.isValid() ? merged.row() + merged.rowSpan() : row + 1);
+        if (row <= cell.row())
+            row = cell.row() + 1;
+    }
+}
+
+void LRVRtfTableReader::fillLastRow(LRVRtfOpenTable &open, int count)
+{
+    QTextTable *table = open.record->table;
+    if (table->columns() != count)
+        return;
+    const int r = table->rows() - 1;
+    for (int i = 0; i < count; ++i) {
+        const LRVRtfCellDef def = i < open.cellDefs.size() ? open.cellDefs.at(i) : LRVRtfCellDef();
+        QTextDocument *content = open.cellDocs.at(size_t(i)).document.get();
+        if (def.mergedWithAbove && r > 0) {
+            const QTextTableCell above = table->cellAt(r - 1, i);
+            if (above.isValid() && spend(tableSize(table)))
+                table->mergeCells(above.row(), above.column(), r + 1 - above.row(),
+                                  above.columnSpan());
+        } else if (def.mergedWithLeft && !def.mergedWithAbove && i > 0) {
+            const QTextTableCell left = table->cellAt(r, i - 1);
+            if (left.isValid() && spend(tableSize(table)))
+                table->mergeCells(left.row(), left.column(), left.rowSpan(), i - left.column() + 1);
+        }
+        // A merged cell's own content is dropped. A cell that stayed on its
+        // own (nothing above or to the left to merge with, or a merge the
+        // table refused) is an ordinary cell and keeps its content.
+        const QTextTableCell cell = table->cellAt(r, i);
+        if (cell.isValid() && cell.row() == r && cell.column() == i)
+            copyCellContent(table, r, i, def, content);
+    }
+}
+
+void LRVRtfTableReader::copyCellContent(QTextTable *table, int row, int column,
+                                        const LRVRtfCellDef &def, QTextDocument *content)
+{
+    QTextTableCell cell = table->cellAt(row, column);
+    if (!cell.isValid())
+        return;
+    QTextCharFormat format = cell.format();
+    if (def.shading.isValid())
+        format.setBackground(QBrush(def.shading));
+    format.setVerticalAlignment(QTextCharFormat::VerticalAlignment(def.verticalAlignment));
+    if (content)
+        format.merge(content->firstBlock().charFormat());
+    cell.setFormat(format);
+    if (!content)
+        return;
+
+    QTextCursor cursor = cell.lastCursorPosition();
+    cursor.setBlockFormat(content->firstBlock().blockFormat());
+    // The cell's format without what makes it a table cell.
+    QTextCharFormat textFormat = format;
+    textFormat.clearProperty(QTextFormat::ObjectIndex);
+    textFormat.clearProperty(QTextFormat::ObjectType);
+    cursor.setCharFormat(textFormat);
+    cursor.insertFragment(QTextDocumentFragment(content));
+    copyImageResources(content, table->document());
+}
+
+void LRVRtfTableReader::setColumnWidths(LRVRtfOpenTable &open)
+{
+    QTextTable *table = open.record->table;
+    const int columns = table->columns();
+    if (columns <= 0)
+        return;
+    const QList<int> &edges = open.record->columnEdges;
+    // In 64 bits: page words take any value.
+    const double width = double(qint64(d.settings.paperSize.width()) - d.settings.leftMargin -
+                                d.settings.rightMargin);
+    QList<QTextLength> widths;
+    widths.reserve(columns);
+    if (edges.size() >= columns && width > 0) {
+        for (int i = 0; i < columns; ++i) {
+            const double left = i > 0 ? double(edges.at(i - 1)) : 0.0;
+            widths.append(
+                QTextLength(QTextLength::PercentageLength, (edges.at(i) - left) / width * 100.0));
+        }
+    } else {
+        // No edges for every column, or no room between the margins to
+        // measure them against: equal shares.
+        for (int i = 0; i < columns; ++i)
+            widths.append(QTextLength(QTextLength::PercentageLength, 100.0 / columns));
+    }
+    QTextTableFormat format = table->format();
+    format.setColumnWidthConstraints(widths);
+    table->setFormat(format);
+}
