@@ -36,6 +36,9 @@ private slots:
     void renderedNumbersAreNotInserted();
     void itemTextsOfAReadList();
     void wordProcessorFixture();
+    void levelsBeyondTheLimitAreDropped();
+    void longLevelTextsAreCut();
+    void veryLongListsKeepEveryBlockInAList();
 };
 
 namespace {
@@ -420,6 +423,64 @@ void TestRtfLists::wordProcessorFixture()
     QCOMPARE(third.intProperty(LRVListLevel), 2);
     QVERIFY(lrvFuzzyCompare(third.doubleProperty(LRVLeftIndent), twips(1224)));
     QVERIFY(lrvFuzzyCompare(third.textIndent(), twips(1224 - 504)));
+}
+
+void TestRtfLists::levelsBeyondTheLimitAreDropped()
+{
+    QList<QByteArray> levels;
+    for (int i = 0; i < 70; ++i)
+        levels.append("\\levelnfc0{\\leveltext \\'01" + QByteArray::number(i % 10) + ";}\\li" +
+                      QByteArray::number(20 * i));
+    const RtfReadResult result = readRtf(listDocument(levels, "\\pard\\ls1 Item\\par"));
+    QVERIFY(result.ok);
+    const QTextBlock block = blockWithText(*result.document, QStringLiteral("Item"));
+    QVERIFY(block.textList());
+    const QList<LRVListLevelDef> defs = levelsOfListFormat(block.textList()->format());
+    QCOMPARE(defs.size(), 64);
+    // The words of the dropped levels do not land on the last level kept.
+    QCOMPARE(defs.last().levelText, QStringLiteral("3"));
+    QVERIFY(lrvFuzzyCompare(defs.last().indent, twips(20 * 63)));
+}
+
+void TestRtfLists::longLevelTextsAreCut()
+{
+    const RtfReadResult result =
+        readRtf(listDocument({"{\\leveltext \\'ff" + QByteArray(5000, 'x') +
+                              ";}{\\*\\levelmarker " + QByteArray(5000, 'y') + "}"},
+                             "\\pard\\ls1 Item\\par"));
+    QVERIFY(result.ok);
+    const QTextBlock block = blockWithText(*result.document, QStringLiteral("Item"));
+    const QList<LRVListLevelDef> defs = levelsOfListFormat(block.textList()->format());
+    QCOMPARE(defs.at(0).levelText, QString(255, QLatin1Char('x')));
+}
+
+void TestRtfLists::veryLongListsKeepEveryBlockInAList()
+{
+    // Beyond the work a single list may cost, a long list is continued by
+    // further lists of the same format; no block loses its list.
+    QByteArray body;
+    const int count = 2400;
+    for (int i = 0; i < count; ++i)
+        body += "\\pard\\ls1\\ilvl" + QByteArray::number(i % 2) + " Item\\par\n";
+    const RtfReadResult result = readRtf(listDocument({DecimalLevel, DecimalLevel}, body));
+    QVERIFY(result.ok);
+    QTextBlock block = result.document->firstBlock();
+    QTextList *first = block.textList();
+    QVERIFY(first);
+    int inFirst = 0;
+    int listed = 0;
+    for (; block.isValid(); block = block.next()) {
+        if (block.text().isEmpty())
+            continue;
+        QTextList *list = block.textList();
+        QVERIFY(list);
+        ++listed;
+        inFirst += list == first;
+        QCOMPARE(list->format(), first->format());
+        QCOMPARE(blockListLevel(block), (listed - 1) % 2);
+    }
+    QCOMPARE(listed, count);
+    QVERIFY(inFirst >= 2000);
 }
 
 QTEST_MAIN(TestRtfLists)

@@ -22,10 +22,12 @@ constexpr qsizetype MaxLevelsPerList = 64;
 constexpr qsizetype MaxLevelTextLength = 1024;
 
 // Adding a block to a QTextList costs time in proportion to the blocks the list
-// already has. Up to this much work lists grow without limit; after it, a list
-// that reaches ListChunkAfterBudget blocks is continued by a new one, so that
-// building stays linear in the number of blocks.
-constexpr qint64 ListBuildBudget = 8'000'000;
+// already has (Qt marks every block of the list changed), so one list of n
+// blocks costs n^2 / 2. Up to this much work, counted in list blocks touched,
+// lists grow without limit: a single list of 2000 blocks stays whole. After
+// it, a list that has ListChunkAfterBudget blocks is continued by a new list
+// with the same format, so that building stays linear in the number of blocks.
+constexpr qint64 ListBuildBudget = 2'000'000;
 constexpr int ListChunkAfterBudget = 32;
 
 // The level type of a \levelnfc value, or -1 for values that leave it.
