@@ -24,3 +24,16 @@ QMetaType lrvListLevelMetaType()
     }();
     return type;
 }
+
+namespace {
+
+// Known from the start, so that streams and lookups by name find the type
+// before any list is made.
+void registerListLevel()
+{
+    lrvListLevelMetaType();
+}
+
+} // namespace
+
+Q_CONSTRUCTOR_FUNCTION(registerListLevel)
