@@ -148,6 +148,8 @@ bool LRVTextRtfWriterPrivate::write(QTextDocument *doc, bool useDocumentAsIs)
     defaultCharFormat.setFont(document->defaultFont());
     lrvCleanBaseCharFormat(defaultCharFormat);
     fonts.clear();
+    fontIndex.clear();
+    fontsIndexed = 0;
     lists.clear();
     listItemCache.clear();
     lookupValid = false;
@@ -184,8 +186,38 @@ void LRVTextRtfWriterPrivate::addColour(const QColor &colour)
         colours.append(QColor(Qt::black));
         colours.append(QColor(Qt::white));
     }
-    if (!colours.contains(colour))
+    if (findColour(colour) < 0)
         colours.append(colour);
+}
+
+void LRVTextRtfWriterPrivate::updateIndexes() const
+{
+    if (fontsIndexed > fonts.size()) {
+        fontIndex.clear();
+        fontsIndexed = 0;
+    }
+    for (; fontsIndexed < fonts.size(); ++fontsIndexed)
+        fontIndex.insert(fonts.at(fontsIndexed).family, int(fontsIndexed));
+    if (coloursIndexed > colours.size()) {
+        colourIndex.clear();
+        coloursIndexed = 0;
+    }
+    for (; coloursIndexed < colours.size(); ++coloursIndexed)
+        colourIndex.insert(colours.at(coloursIndexed).rgba(), int(coloursIndexed));
+}
+
+int LRVTextRtfWriterPrivate::findColour(const QColor &colour) const
+{
+    updateIndexes();
+    // The first equal colour of the list: the smallest index among the
+    // candidates.
+    int found = -1;
+    for (auto it = colourIndex.constFind(colour.rgba());
+         it != colourIndex.constEnd() && it.key() == colour.rgba(); ++it) {
+        if (colours.at(*it) == colour && (found < 0 || *it < found))
+            found = *it;
+    }
+    return found;
 }
 
 QString LRVTextRtfWriterPrivate::fontFamilyForLookup(const QString &family) const
@@ -200,15 +232,19 @@ QString LRVTextRtfWriterPrivate::fontFamilyForLookup(const QString &family) cons
 int LRVTextRtfWriterPrivate::findFont(const QString &family, bool fixedPitch, int weight,
                                       bool italic) const
 {
-    for (int i = 0; i < fonts.size(); ++i) {
-        const LRVRtfFontEntry &entry = fonts.at(i);
-        if (entry.family != family || entry.fixedPitch != fixedPitch)
+    updateIndexes();
+    int found = -1;
+    for (auto it = fontIndex.constFind(family); it != fontIndex.constEnd() && it.key() == family;
+         ++it) {
+        const LRVRtfFontEntry &entry = fonts.at(*it);
+        if (entry.fixedPitch != fixedPitch)
             continue;
         if (usePostScriptFontNames && (entry.weight != weight || entry.italic != italic))
             continue;
-        return i;
+        if (found < 0 || *it < found)
+            found = *it;
     }
-    return -1;
+    return found;
 }
 
 void LRVTextRtfWriterPrivate::addFont(const QFont &font)
@@ -310,8 +346,8 @@ int LRVTextRtfWriterPrivate::fontNumberOfFont(const QTextCharFormat &format)
 
 int LRVTextRtfWriterPrivate::colourNumber(const QColor &colour) const
 {
-    const qsizetype index = colours.indexOf(colour);
-    return index < 0 ? 1 : int(index) + 1;
+    const int index = findColour(colour);
+    return index < 0 ? 1 : index + 1;
 }
 
 int LRVTextRtfWriterPrivate::listNumber(const QTextList *list) const

@@ -234,7 +234,8 @@ public:
     int marginRight = -1;
     int marginBottom = -1;
 
-    // Tables of the header; an index is the RTF number (colours: + 1).
+    // Tables of the header; an index is the RTF number (colours: + 1). Fonts
+    // and colours are added with addFont and addColour.
     QList<LRVRtfFontEntry> fonts;
     QList<LRVRtfCodePageRecord> codePages;
     QList<QColor> colours;
@@ -274,6 +275,15 @@ private:
     int lookupQFontFont = 0;
     int lookupHalfPoints = -1;
     bool lookupValid = false;
+
+    // Lookup indexes over fonts (by family) and colours (by rgba); they catch
+    // up with entries appended since the last lookup.
+    mutable QMultiHash<QString, int> fontIndex;
+    mutable qsizetype fontsIndexed = 0;
+    mutable QMultiHash<QRgb, int> colourIndex;
+    mutable qsizetype coloursIndexed = 0;
+    void updateIndexes() const;
+    int findColour(const QColor &colour) const;
 
     // Item texts of the lists met so far, and where the walk stands in each.
     struct ListItemTexts
