@@ -3,18 +3,19 @@
 #include "lrvformatproperties.h"
 #include "lrvlink.h"
 
-#include <QList>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextFragment>
 #include <QUuid>
 #include <QtDebug>
 
 namespace {
 
-// Removes a character property from every run of the cursor's selection.
+// Removes a character property from every character of the cursor's
+// selection. Characters are visited one by one through a cursor: a block's
+// fragment iterator walks backwards in quadratic time over runs that were
+// split and then given one format again, as note anchors are.
 void clearSelectedProperty(const QTextCursor &cursor, int property)
 {
     if (!cursor.hasSelection())
@@ -23,33 +24,20 @@ void clearSelectedProperty(const QTextCursor &cursor, int property)
     const int start = cursor.selectionStart();
     const int end = cursor.selectionEnd();
 
-    // The runs are found first and changed afterwards: a format change may
-    // merge fragments under a running iterator.
-    struct Run
-    {
-        int from;
-        int to;
-        QTextCharFormat format;
-    };
-    QList<Run> runs;
-    for (QTextBlock block = document->findBlock(start); block.isValid() && block.position() < end;
-         block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const int from = qMax(start, fragment.position());
-            const int to = qMin(end, fragment.position() + fragment.length());
-            QTextCharFormat format = fragment.charFormat();
-            if (from >= to || !format.hasProperty(property))
-                continue;
-            format.clearProperty(property);
-            runs.append({from, to, format});
-        }
-    }
-    QTextCursor edit(document);
-    for (const Run &run : std::as_const(runs)) {
-        edit.setPosition(run.from);
-        edit.setPosition(run.to, QTextCursor::KeepAnchor);
-        edit.setCharFormat(run.format);
+    QTextCursor probe(document);
+    for (int position = start; position < end; ++position) {
+        const char16_t c = document->characterAt(position).unicode();
+        // Paragraph separators and frame marks carry no character format of
+        // their own: the cursor would report a neighbour's.
+        if (c == QChar::ParagraphSeparator || c == 0xFDD0 || c == 0xFDD1)
+            continue;
+        probe.setPosition(position + 1);
+        QTextCharFormat format = probe.charFormat();
+        if (!format.hasProperty(property))
+            continue;
+        format.clearProperty(property);
+        probe.setPosition(position, QTextCursor::KeepAnchor);
+        probe.setCharFormat(format);
     }
 }
 

@@ -42,4 +42,4 @@ bool isAnchorBoundaryChar(QChar ch);
 // word is treated as if a boundary stood just before those characters.
 int anchorBoundaryPosition(const QTextCursor &cursor);
 
-inline constexpr int MaxAnchorWordLength = 1000;
+inline constexpr int MaxAnchorWordLength = 100;
