@@ -241,7 +241,6 @@ void TestRtfEncodings::multilingualDocument_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("family"); // empty: not checked
-    QTest::addColumn<bool>("greekEscapes");
 
     const QString russian = QString::fromUtf8("Привет, мир");
     const QString greek = QString::fromUtf8("Γεια σου κόσμε");
@@ -250,21 +249,19 @@ void TestRtfEncodings::multilingualDocument_data()
     const QString none;
 
     QTest::newRow("latin escapes") << 0 << QString::fromUtf8("Latin: café naïve “quoted”")
-                                   << QStringLiteral("Liberation Sans") << false;
-    QTest::newRow("cyrillic escapes")
-        << 1 << russian << QStringLiteral("Liberation Serif") << false;
-    QTest::newRow("greek escapes") << 2 << greek << QStringLiteral("Liberation Sans") << true;
-    QTest::newRow("japanese escapes") << 3 << japanese << none << false;
-    QTest::newRow("chinese escapes") << 4 << chinese << none << false;
-    QTest::newRow("cyrillic unicode") << 5 << russian << none << false;
-    QTest::newRow("greek unicode") << 6 << greek << none << false;
-    QTest::newRow("japanese unicode, uc1") << 7 << japanese << none << false;
-    QTest::newRow("japanese unicode, uc2") << 8 << japanese << none << false;
-    QTest::newRow("chinese unicode, uc1") << 9 << chinese << none << false;
-    QTest::newRow("chinese unicode, uc2") << 10 << chinese << none << false;
-    QTest::newRow("mixed runs") << 11 << QString::fromUtf8("Mixed: Да Ναι はい 是 café") << none
-                                << true;
-    QTest::newRow("last paragraph empty") << 12 << QString() << none << false;
+                                   << QStringLiteral("Liberation Sans");
+    QTest::newRow("cyrillic escapes") << 1 << russian << QStringLiteral("Liberation Serif");
+    QTest::newRow("greek escapes") << 2 << greek << QStringLiteral("Liberation Sans");
+    QTest::newRow("japanese escapes") << 3 << japanese << none;
+    QTest::newRow("chinese escapes") << 4 << chinese << none;
+    QTest::newRow("cyrillic unicode") << 5 << russian << none;
+    QTest::newRow("greek unicode") << 6 << greek << none;
+    QTest::newRow("japanese unicode, uc1") << 7 << japanese << none;
+    QTest::newRow("japanese unicode, uc2") << 8 << japanese << none;
+    QTest::newRow("chinese unicode, uc1") << 9 << chinese << none;
+    QTest::newRow("chinese unicode, uc2") << 10 << chinese << none;
+    QTest::newRow("mixed runs") << 11 << QString::fromUtf8("Mixed: Да Ναι はい 是 café") << none;
+    QTest::newRow("last paragraph empty") << 12 << QString() << none;
 }
 
 void TestRtfEncodings::multilingualDocument()
@@ -272,7 +269,6 @@ void TestRtfEncodings::multilingualDocument()
     QFETCH(int, line);
     QFETCH(QString, expected);
     QFETCH(QString, family);
-    QFETCH(bool, greekEscapes);
 
     QFile file(QStringLiteral(LRV_TEST_DATA_DIR "/multilingual.rtf"));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -287,8 +283,6 @@ void TestRtfEncodings::multilingualDocument()
         const QTextCharFormat format = formatOfText(*result.document, lines.at(line).left(4));
         QCOMPARE(format.fontFamilies().toStringList(), QStringList{family});
     }
-    if (greekEscapes)
-        QEXPECT_FAIL("", "\\fcharset161 (Greek) is not mapped to code page 1253 yet", Continue);
     QCOMPARE(lines.at(line), expected);
 }
 

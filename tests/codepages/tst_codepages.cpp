@@ -54,7 +54,7 @@ void TestCodePages::charsetToCodePageTable_data()
     QTest::newRow("johab") << 130 << 1361;
     QTest::newRow("gb2312") << 134 << 936;
     QTest::newRow("big5") << 136 << 950;
-    QTest::newRow("greek") << 161 << 1252; // not in the table
+    QTest::newRow("greek") << 161 << 1253;
     QTest::newRow("turkish") << 162 << 1254;
     QTest::newRow("vietnamese") << 163 << 1258;
     QTest::newRow("hebrew") << 177 << 1255;

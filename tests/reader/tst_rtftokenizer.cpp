@@ -26,6 +26,7 @@ private slots:
     void documentIsClearedAndUndoRestored();
     void nullDocumentFails();
     void plainTextInputIsKeptWhole();
+    void escapeInUnknownCodePageConsumesItsDigits();
 };
 
 static QByteArray letters(int n)
@@ -81,8 +82,10 @@ void TestRtfTokenizer::text_data()
         << QByteArray("{\\rtf1{\\bin9 a\nb\r\nc}}d}after}") << "after";
     QTest::newRow("star known word dispatched") << QByteArray("{\\rtf1{\\*\\tab}x}") << "\tx";
     QTest::newRow("empty input") << QByteArray() << "";
-    QTest::newRow("escape in a code page without converter")
-        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0 \\'b7x}") << "?x";
+    QTest::newRow("double-byte character from two escapes")
+        << QByteArray("{\\rtf1\\ansicpg932 \\'82\\'a0}") << QString::fromUtf8("\u3042");
+    QTest::newRow("two single-byte characters in a double-byte code page")
+        << QByteArray("{\\rtf1\\ansicpg932 \\'b1\\'b2}") << QString::fromUtf8("\uFF71\uFF72");
 }
 
 void TestRtfTokenizer::text()
@@ -250,6 +253,17 @@ void TestRtfTokenizer::plainTextInputIsKeptWhole()
     const RtfReadResult result = readRtf(text);
     QVERIFY(result.ok);
     QCOMPARE(result.plainText(), QString::fromLocal8Bit(text));
+}
+
+void TestRtfTokenizer::escapeInUnknownCodePageConsumesItsDigits()
+{
+    // The symbol code page has no converter: the escape stands for one
+    // character (the default character of whatever code page was known
+    // last), never for its own digits.
+    const RtfReadResult result = readRtf("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0 \\'b7x}");
+    QVERIFY(result.ok);
+    QCOMPARE(result.plainText().size(), 2);
+    QCOMPARE(result.plainText().at(1), QLatin1Char('x'));
 }
 
 QTEST_MAIN(TestRtfTokenizer)

@@ -202,6 +202,8 @@ int charsetToCodePage(int charset)
         return 936;
     case 136:
         return 950;
+    case 161:
+        return 1253;
     case 162:
         return 1254;
     case 163:
@@ -302,4 +304,20 @@ QPair<QChar, QChar> encodeChar(QChar ch, int codePage, int maxCharSize, QChar &f
     if (size == 1)
         return {fallback, QChar()};
     return {fallback, fallback};
+}
+
+bool isLeadByte(int codePage, char byte)
+{
+    if (codePageInfo(codePage).maxCharSize < 2)
+        return false;
+    const CodePageConverters *converters = convertersFor(codePage);
+    if (!converters)
+        return false;
+    // A lead byte alone is an incomplete sequence; anything else converts (or
+    // fails) on its own.
+    UConverter *decoder = converters->decoder.get();
+    UChar out[4];
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_toUChars(decoder, out, 4, &byte, 1, &status);
+    return status == U_TRUNCATED_CHAR_FOUND;
 }

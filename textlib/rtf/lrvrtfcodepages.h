@@ -55,3 +55,6 @@ QChar decodeBytes(const QByteArray &bytes, int codePage);
 // into fallback) once for a one-byte code page and twice otherwise; maxCharSize
 // gives the code page's character size when it is above 0.
 QPair<QChar, QChar> encodeChar(QChar ch, int codePage, int maxCharSize, QChar &fallback);
+
+// Whether byte starts a two-byte character in a double-byte code page.
+bool isLeadByte(int codePage, char byte);

@@ -435,7 +435,9 @@ int LRVTextRtfReaderPrivate::readHexEscape()
             return InvalidControlWordParameterError;
         collected.append(char(value & 0xFF));
         advance(2);
-        if (collected.size() >= maxBytes)
+        // Only a lead byte takes the next escape as its trail byte; two
+        // single-byte characters in a row stay two characters.
+        if (collected.size() >= maxBytes || !isLeadByte(codePage, collected.at(0)))
             break;
         char n0 = 0;
         char n1 = 0;
