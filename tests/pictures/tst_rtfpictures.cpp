@@ -298,8 +298,7 @@ void TestRtfPictures::pictureInTableCell()
         if ((table = qobject_cast<QTextTable *>(frame)))
             break;
     }
-    if (!table)
-        QSKIP("Tables are not read yet.");
+    QVERIFY(table);
     const QList<QTextImageFormat> images = imageFormats(result.document.get());
     QCOMPARE(images.size(), 1);
     QCOMPARE(table->cellAt(table->firstPosition()).firstCursorPosition().block().text(),
