@@ -79,6 +79,7 @@ private slots:
     void paragraphProperties_data();
     void paragraphProperties();
     void colourTable();
+    void manyColours();
     void expandedColourTable_data();
     void expandedColourTable();
     void paperAndMargins_data();
@@ -512,6 +513,26 @@ void TestRtfWriter::colourTable()
     const QByteArray shaded =
         writeRtf(&doc, false, [](LRVTextRtfWriter &w) { w.setUseCharacterShading(true); });
     QVERIFY(shaded.contains("\\cf3\\cb4\\chshdng0\\chcbpat4 c}"));
+}
+
+void TestRtfWriter::manyColours()
+{
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    const int count = 1000;
+    for (int i = 0; i < count; ++i) {
+        QTextCharFormat format;
+        // Every colour twice: as text colour here and as background below.
+        format.setForeground(QColor(i % 256, i / 256, 7));
+        format.setBackground(QColor(i % 256, i / 256, 7));
+        cursor.insertText(QStringLiteral("x"), format);
+    }
+    const QByteArray rtf = writeRtf(&doc);
+    QCOMPARE(rtf.count("\\red"), count + 3);
+    for (int i : {0, 1, 255, 256, count - 1}) {
+        const QByteArray number = num(i + 3);
+        QVERIFY(rtf.contains("\\cf" + number + "\\cb" + number + "\\highlight" + number + " x}"));
+    }
 }
 
 void TestRtfWriter::expandedColourTable_data()
