@@ -6,7 +6,7 @@
 #include "lrvrtfconvert.h"
 #include "rtftestutil.h"
 
-#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
@@ -42,6 +42,7 @@ private slots:
     void manyNotes_data();
     void manyNotes();
     void anchorRangeOutsideTheDocument();
+    void noteSoup();
 };
 
 namespace {
@@ -700,6 +701,74 @@ void TestRtfNotes::anchorRangeOutsideTheDocument()
     const QList<Anchor> anchors = anchorsOf(result.document.get());
     QCOMPARE(anchors.size(), 1);
     QCOMPARE(anchors.first().text, QStringLiteral("ab"));
+}
+
+void TestRtfNotes::noteSoup()
+{
+    // Notes mixed at random with tables, paragraph marks, style definitions,
+    // fields, pictures and anchor ranges: every read ends with a whole
+    // document, whatever the options. The sanitizer build checks that no
+    // cursor is left pointing at a note document that is gone.
+    static const char *const pieces[] = {
+        "{",
+        "}",
+        "}",
+        "\\footnote ",
+        "\\annotation ",
+        "{\\footnote ",
+        "{\\*\\annotation ",
+        "\\par ",
+        "\\cell ",
+        "\\row ",
+        "\\nestcell ",
+        "\\nestrow ",
+        "\\intbl ",
+        "\\itap2 ",
+        "\\itap0 ",
+        "\\pard ",
+        "\\trowd\\cellx1000 ",
+        "{\\stylesheet{\\s1 x;}}",
+        "{\\*\\atrfstart 1}",
+        "{\\*\\atrfend 1}",
+        "\\field ",
+        "\\fldrslt ",
+        "{\\field{\\*\\fldinst HYPERLINK \"http://a/\"}{\\fldrslt link}}",
+        "{\\pict\\pngblip 89504e47}",
+        "word",
+        " ",
+        ".",
+        "\\page ",
+        "\\ls1 ",
+    };
+    QRandomGenerator random(20261214);
+    for (int round = 0; round < 400; ++round) {
+        QByteArray rtf("{\\rtf1 ");
+        const int count = int(random.bounded(120));
+        for (int i = 0; i < count; ++i)
+            rtf += pieces[random.bounded(int(sizeof(pieces) / sizeof(pieces[0])))];
+        if (random.bounded(2))
+            rtf += "}";
+        for (int mask = 0; mask < 8; ++mask) {
+            NoteOptions options;
+            options.inlineFootnotes = mask & 1;
+            options.inlineAnnotations = mask & 2;
+            options.insertMarker = mask & 4;
+            const RtfReadResult result = readRtf(rtf, true, [&](LRVTextRtfReader &reader) {
+                reader.setInlineFootnotes(options.inlineFootnotes);
+                reader.setInlineAnnotations(options.inlineAnnotations);
+                reader.setInsertFootnoteMarker(options.insertMarker);
+            });
+            int blocks = 0;
+            for (QTextBlock block = result.document->begin(); block.isValid(); block = block.next())
+                ++blocks;
+            QCOMPARE(blocks, result.document->blockCount());
+            for (const Anchor &anchor : anchorsOf(result.document.get())) {
+                QVERIFY(noteIdPattern.match(anchor.format.stringProperty(LRVNoteId)).hasMatch());
+                QVERIFY(!anchor.format.property(LRVNoteRtf).toByteArray().isEmpty());
+            }
+            (void)result.document->toHtml();
+        }
+    }
 }
 
 QTEST_MAIN(TestRtfNotes)
