@@ -306,6 +306,8 @@ void LRVRtfTableReader::copyCellContent(QTextTable *table, int row, int column,
     textFormat.clearProperty(QTextFormat::ObjectIndex);
     textFormat.clearProperty(QTextFormat::ObjectType);
     cursor.setCharFormat(textFormat);
+    if (content->isEmpty())
+        return;
     cursor.insertFragment(QTextDocumentFragment(content));
     copyImageResources(content, table->document());
 }

@@ -49,8 +49,6 @@ public:
     // the read's own again and every cell document is released.
     void finishRead();
 
-    int openTableCount() const { return int(tableStack.size()); }
-
 private:
     void ensureTableDepth(int depth);
     // Starts a new row; returns the cell documents of the old one so that
