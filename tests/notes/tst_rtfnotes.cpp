@@ -6,6 +6,7 @@
 #include "lrvrtfconvert.h"
 #include "rtftestutil.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTest>
@@ -43,6 +44,8 @@ private slots:
     void manyNotes();
     void anchorRangeOutsideTheDocument();
     void noteSoup();
+    void wordProcessorFile_data();
+    void wordProcessorFile();
 };
 
 namespace {
@@ -769,6 +772,66 @@ void TestRtfNotes::noteSoup()
             (void)result.document->toHtml();
         }
     }
+}
+
+void TestRtfNotes::wordProcessorFile_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("inline") << false;
+    QTest::newRow("linked") << true;
+}
+
+void TestRtfNotes::wordProcessorFile()
+{
+    // Footnotes and a comment as word processors write them: reference
+    // marks in a character style, note paragraphs with their own style, a
+    // comment on a marked range with its author and date, a link in a note.
+    QFETCH(bool, linked);
+    QFile file(QStringLiteral(LRV_TEST_DATA_DIR "/footnotes-and-comments.rtf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray rtf = file.readAll();
+    const RtfReadResult result = readRtf(rtf, true, [&](LRVTextRtfReader &reader) {
+        reader.setInlineFootnotes(!linked);
+        reader.setInlineAnnotations(!linked);
+    });
+    QVERIFY2(result.ok, qPrintable(result.errorString));
+
+    const QString first = QStringLiteral("\tBuilt in 1820.");
+    const QString second = QStringLiteral("It was rebuilt in 1902.");
+    const QString comment = QStringLiteral("Check this.");
+    const QString link = QStringLiteral("\tSee example.org.");
+    if (!linked) {
+        // Inline, the note's paragraph mark breaks the running paragraph.
+        QCOMPARE(result.plainText(),
+                 QStringLiteral("The old cottage") + first + QLatin1Char('\n') + second +
+                     QStringLiteral(" stood by the river.\nSome commented words") + comment +
+                     QStringLiteral(" here, and a second note.") + link + QLatin1Char('\n'));
+        QCOMPARE(textWith(result.document.get(), LRVInlineFootnote), first + second + link);
+        QCOMPARE(textWith(result.document.get(), LRVInlineAnnotation), comment);
+        return;
+    }
+
+    QCOMPARE(result.plainText(),
+             QStringLiteral("The old cottage* stood by the river.\n"
+                            "Some commented words here, and a second note.*\n"));
+    const QList<Anchor> anchors = anchorsOf(result.document.get());
+    QCOMPARE(anchors.size(), 3);
+    QCOMPARE(anchors.at(0).text, QStringLiteral("*"));
+    QCOMPARE(anchors.at(0).format.stringProperty(LRVNotePlainText),
+             first + QLatin1Char('\n') + second);
+    QCOMPARE(anchors.at(1).text, QStringLiteral("commented words"));
+    QCOMPARE(anchors.at(1).format.boolProperty(LRVLinkedComment), true);
+    QCOMPARE(anchors.at(1).format.colorProperty(LRVNoteColor), QColor(254, 246, 188));
+    QCOMPARE(anchors.at(1).format.stringProperty(LRVNotePlainText), comment);
+    QCOMPARE(anchors.at(2).text, QStringLiteral("*"));
+    QCOMPARE(anchors.at(2).format.stringProperty(LRVNotePlainText), link);
+
+    // The notes' own formatting travels with their RTF.
+    const auto footnote = noteDocument(anchors.at(0).format);
+    QCOMPARE(paragraphs(footnote.get()), first + QLatin1Char('\n') + second);
+    QCOMPARE(textWith(footnote.get(), QTextFormat::FontItalic), QStringLiteral("1820"));
+    const auto note = noteDocument(anchors.at(1).format);
+    QCOMPARE(paragraphs(note.get()), comment);
 }
 
 QTEST_MAIN(TestRtfNotes)
