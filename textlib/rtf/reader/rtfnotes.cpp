@@ -46,9 +46,9 @@ int LRVRtfNoteReader::handleWord(const LRVRtfControlWord &word)
     case KwAtrfstart:
     case KwAtrfend: {
         const bool start = word.id == KwAtrfstart;
-        (start ? anchorStart : anchorEnd) = d.cursor ? d.cursor->position() : -1;
-        (start ? anchorStartDocument : anchorEndDocument) =
-            d.cursor ? d.cursor->document() : nullptr;
+        const bool valid = d.cursor && !d.cursor->isNull();
+        (start ? anchorStart : anchorEnd) = valid ? d.cursor->position() : -1;
+        (start ? anchorStartDocument : anchorEndDocument) = valid ? d.cursor->document() : nullptr;
         d.skipGroup();
         break;
     }
