@@ -60,7 +60,10 @@ public:
         Gray = 4,       // \csgray
     };
 
-    explicit LRVHighPrecisionColorType(int colorSpace = NoColorSpace);
+    // Not explicit: containers registered with the meta-type system build
+    // values with "{}".
+    LRVHighPrecisionColorType() : LRVHighPrecisionColorType(NoColorSpace) {}
+    explicit LRVHighPrecisionColorType(int colorSpace);
 
     int colorSpace() const { return m_colorSpace; }
     void setColorSpace(int colorSpace) { m_colorSpace = colorSpace; }
