@@ -12,8 +12,14 @@
 //   default tab of 720 twips not at all;
 // - a run without a family of its own is written in font 0 and comes back in
 //   that font's family; families this machine lacks are resolved afresh;
-// - bookmarks are not read back (the reader skips them).
-// Table output is still missing: documents with tables are expected to fail.
+// - bookmarks are not read back (the reader skips them);
+// - the empty paragraph that follows every table is not written, and an
+//   empty paragraph right before a table is written without content, which
+//   the reader gives no paragraph properties: the properties of both are not
+//   compared;
+// - a document that ends in a table comes back with one more empty paragraph
+//   after it: the writer ends the table with \lastrow, and the reader opens a
+//   paragraph after a table closed that way.
 
 #include "lrvdocumentunits.h"
 #include "lrvfontregistry.h"
@@ -28,6 +34,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QPen>
+#include <QSet>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -205,9 +212,50 @@ QString shownText(const QString &text, const QTextCharFormat &format)
     }
 }
 
+// Every table of the document, nested ones included, in document order.
+QList<QTextTable *> tablesOf(QTextFrame *frame)
+{
+    QList<QTextTable *> tables;
+    const QList<QTextFrame *> children = frame->childFrames();
+    for (QTextFrame *child : children) {
+        if (QTextTable *table = qobject_cast<QTextTable *>(child))
+            tables << table;
+        tables << tablesOf(child);
+    }
+    return tables;
+}
+
+// The empty blocks right before and right after each table.
+QSet<int> emptyBlocksAroundTables(QTextDocument *doc)
+{
+    QSet<int> numbers;
+    const QList<QTextTable *> tables = tablesOf(doc->rootFrame());
+    for (QTextTable *table : tables) {
+        const QTextBlock before = doc->findBlock(table->firstPosition() - 1);
+        if (before.isValid() && before.length() == 1)
+            numbers.insert(before.blockNumber());
+        const QTextBlock after = doc->findBlock(table->lastPosition() + 1);
+        if (after.isValid() && after.length() == 1)
+            numbers.insert(after.blockNumber());
+    }
+    return numbers;
+}
+
+// True when the last block of the document is the empty one after a
+// top-level table.
+bool endsWithTable(QTextDocument *doc)
+{
+    const QList<QTextFrame *> frames = doc->rootFrame()->childFrames();
+    if (frames.isEmpty() || !qobject_cast<QTextTable *>(frames.last()))
+        return false;
+    const QTextBlock after = doc->findBlock(frames.last()->lastPosition() + 1);
+    return after.isValid() && after == doc->lastBlock() && after.length() == 1;
+}
+
 Snapshot snapshot(QTextDocument *doc, bool fullDocument, bool normaliseExpected)
 {
     Snapshot s;
+    const QSet<int> aroundTables = emptyBlocksAroundTables(doc);
     QHash<const QTextList *, int> listNumbers;
     QStringList texts;
     for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
@@ -221,7 +269,8 @@ Snapshot snapshot(QTextDocument *doc, bool fullDocument, bool normaliseExpected)
             if (zero(format.textIndent() - left))
                 format.setTextIndent(left - 18.0);
         }
-        paragraph.properties = blockProperties(format, fullDocument);
+        if (!aroundTables.contains(block.blockNumber()))
+            paragraph.properties = blockProperties(format, fullDocument);
         if (list) {
             paragraph.list = listNumbers.value(list, listNumbers.size());
             listNumbers.insert(list, paragraph.list);
@@ -248,25 +297,23 @@ Snapshot snapshot(QTextDocument *doc, bool fullDocument, bool normaliseExpected)
     }
     s.plainText = texts.join(QLatin1Char('\n'));
 
-    const QList<QTextFrame *> frames = doc->rootFrame()->childFrames();
-    for (QTextFrame *frame : frames) {
-        if (QTextTable *table = qobject_cast<QTextTable *>(frame)) {
-            QString shape = QStringLiteral("%1x%2").arg(table->rows()).arg(table->columns());
-            for (int r = 0; r < table->rows(); ++r) {
-                for (int c = 0; c < table->columns(); ++c) {
-                    const QTextTableCell cell = table->cellAt(r, c);
-                    if (cell.row() == r && cell.column() == c &&
-                        (cell.rowSpan() > 1 || cell.columnSpan() > 1)) {
-                        shape += QStringLiteral(" span %1,%2=%3x%4")
-                                     .arg(r)
-                                     .arg(c)
-                                     .arg(cell.rowSpan())
-                                     .arg(cell.columnSpan());
-                    }
+    const QList<QTextTable *> tables = tablesOf(doc->rootFrame());
+    for (QTextTable *table : tables) {
+        QString shape = QStringLiteral("%1x%2").arg(table->rows()).arg(table->columns());
+        for (int r = 0; r < table->rows(); ++r) {
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell cell = table->cellAt(r, c);
+                if (cell.row() == r && cell.column() == c &&
+                    (cell.rowSpan() > 1 || cell.columnSpan() > 1)) {
+                    shape += QStringLiteral(" span %1,%2=%3x%4")
+                                 .arg(r)
+                                 .arg(c)
+                                 .arg(cell.rowSpan())
+                                 .arg(cell.columnSpan());
                 }
             }
-            s.tables << shape;
         }
+        s.tables << shape;
     }
     return s;
 }
@@ -287,16 +334,6 @@ QString describe(const Paragraph &p)
         .arg(p.list)
         .arg(p.level)
         .arg(p.cell, runs.join(QLatin1Char(' ')));
-}
-
-bool containsTable(QTextDocument *doc)
-{
-    const QList<QTextFrame *> frames = doc->rootFrame()->childFrames();
-    for (QTextFrame *frame : frames) {
-        if (qobject_cast<QTextTable *>(frame))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -402,11 +439,14 @@ void TestRtfRoundTrip::roundTrip()
     QVERIFY2(second.ok, qPrintable(second.errorString + QLatin1Char('\n') +
                                    QString::fromLatin1(written.left(2000))));
 
-    if (containsTable(first.document.get()))
-        QEXPECT_FAIL("", "tables are not written yet", Abort);
-
     const Snapshot expected = snapshot(first.document.get(), fullDocument, true);
     Snapshot actual = snapshot(second.document.get(), fullDocument, false);
+    if (endsWithTable(first.document.get()) && !endsWithTable(second.document.get()) &&
+        actual.paragraphs.size() == expected.paragraphs.size() + 1 &&
+        actual.paragraphs.last().text.isEmpty()) {
+        actual.paragraphs.removeLast();
+        actual.plainText.chop(1);
+    }
     QCOMPARE(actual.plainText, expected.plainText);
     QCOMPARE(actual.paragraphs.size(), expected.paragraphs.size());
     for (int i = 0; i < expected.paragraphs.size(); ++i) {

@@ -1,20 +1,203 @@
 // Tables: rows with their definitions, cells and nested tables.
 
 #include "lrvtextrtfwriter_p.h"
+#include "rtfkeywords.h"
 
+#include <QTextFrame>
 #include <QTextTable>
+#include <QTextTableCell>
+#include <QTextTableFormat>
+
+namespace {
+
+// Border words in the order top, right, bottom, left.
+constexpr int RowBorders[4] = {KwTrbrdrt, KwTrbrdrr, KwTrbrdrb, KwTrbrdrl};
+constexpr int CellBorders[4] = {KwClbrdrt, KwClbrdrr, KwClbrdrb, KwClbrdrl};
+
+// Width of a cell without a width constraint, in points.
+constexpr double DefaultCellWidth = 200.0;
+
+} // namespace
 
 void LRVTextRtfWriterPrivate::writeTable(QTextTable *table)
 {
-    // Table output is not here yet: the table is left out and the paragraph
-    // after it opens afresh.
-    Q_UNUSED(table);
+    // Border words come from the reader's keyword table, which is otherwise
+    // only built by the first read.
+    if (lookupKeyword("\\rtf", 4) == KwNone)
+        buildKeywordTable();
+
     trailingParagraph = false;
+    const int depth = ++tableDepth;
+    writeLineFeed();
+
+    const int rows = table->rows();
+    const int columns = table->columns();
+    for (int r = 0; r < rows; ++r) {
+        writeLineFeed();
+        if (depth == 1)
+            writeRowDefinition(table, r);
+
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.isValid() && cell.row() == r && cell.column() == c) {
+                flushDelimiter();
+                firstParagraph = true;
+                for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
+                    if (QTextFrame *child = it.currentFrame()) {
+                        if (QTextTable *nested = qobject_cast<QTextTable *>(child)) {
+                            writeTable(nested);
+                            skipNextEmptyBlock = true;
+                        } else {
+                            const QList<QTextFrame *> children = child->childFrames();
+                            for (QTextFrame *inner : children)
+                                writeFrame(inner);
+                        }
+                        continue;
+                    }
+                    const QTextBlock block = it.currentBlock();
+                    if (block.isValid())
+                        writeParagraph(block);
+                }
+            }
+            // One cell end per column, covered columns included, so that
+            // the cell ends match the \cellx of the row definition.
+            writeWord(depth == 1 ? "\\cell" : "\\nestcell");
+        }
+
+        pendingDelimiter = false;
+        if (depth == 1) {
+            openGroup();
+            writeRowDefinition(table, r);
+            writeWord("\\row");
+            closeGroup();
+            writeWord("\\pard");
+        } else {
+            openGroup();
+            writeWord("\\*");
+            writeWord("\\nesttableprops");
+            writeRowDefinition(table, r);
+            writeWord("\\nestrow");
+            closeGroup();
+            writeWord("\\pard");
+            if (r == rows - 1) {
+                writeWord("\\itap", depth - 1);
+                writeWord("\\intbl");
+            }
+        }
+    }
+
+    --tableDepth;
     firstParagraph = true;
 }
 
 void LRVTextRtfWriterPrivate::writeRowDefinition(QTextTable *table, int row)
 {
-    Q_UNUSED(table);
-    Q_UNUSED(row);
+    const QTextTableFormat tableFormat = table->format();
+    const bool borders = tableFormat.intProperty(QTextFormat::FrameBorderStyle) != 0 &&
+                         tableFormat.doubleProperty(QTextFormat::FrameBorder) > 0;
+    int borderWidth = 0;
+    int borderColour = 0;
+    if (borders) {
+        borderWidth = qBound(0, pt20(tableFormat.doubleProperty(QTextFormat::FrameBorder)), 255);
+        borderColour =
+            colourNumber(tableFormat.brushProperty(QTextFormat::FrameBorderBrush).color());
+    }
+
+    const auto writeBorderWord = [this](int id) {
+        const QByteArray word = keywordText(id);
+        if (word.isEmpty())
+            return;
+        output.append(word);
+        pendingDelimiter = true;
+    };
+
+    const int rows = table->rows();
+    const bool lastRow = row == rows - 1;
+    writeLineFeed();
+    writeWord("\\trowd");
+    writeWord("\\trgaph", pt20(tableFormat.doubleProperty(QTextFormat::TableCellPadding)));
+    flushDelimiter();
+    writeWord("\\trautofit", 1);
+    if (lastRow)
+        writeWord("\\lastrow");
+    flushDelimiter();
+
+    for (int side = 0; side < 4; ++side) {
+        if ((side == 0 && row != 0) || (side == 2 && !lastRow))
+            continue;
+        writeBorderWord(RowBorders[side]);
+        writeWord("\\brdrnil");
+        flushDelimiter();
+    }
+
+    // Widths are in points; the text width comes from the page in twips.
+    const double textWidth = (paperWidth - marginRight - marginLeft) / 20.0;
+    const QList<QTextLength> constraints = tableFormat.columnWidthConstraints();
+    double sum = 0.0;
+    const int columns = table->columns();
+    for (int c = 0; c < columns; ++c) {
+        const QTextTableCell cell = table->cellAt(row, c);
+        writeLineFeed();
+
+        if (cell.rowSpan() > 1) {
+            writeWord(cell.row() == row ? "\\clvmgf" : "\\clvmrg");
+            flushDelimiter();
+        }
+        if (cell.columnSpan() > 1) {
+            writeWord(cell.column() == c ? "\\clmgf" : "\\clmrg");
+            flushDelimiter();
+        }
+
+        const QTextCharFormat cellFormat = cell.format();
+        switch (cellFormat.verticalAlignment()) {
+        case QTextCharFormat::AlignMiddle:
+            writeWord("\\clvertalc");
+            break;
+        case QTextCharFormat::AlignBottom:
+            writeWord("\\clvertalb");
+            break;
+        default:
+            writeWord("\\clvertalt");
+            break;
+        }
+        flushDelimiter();
+        writeWord("\\clshdrawnil");
+
+        for (const int id : CellBorders) {
+            writeBorderWord(id);
+            if (borders) {
+                writeWord("\\brdrs");
+                writeWord("\\brdrw", borderWidth);
+                writeWord("\\brdrcf", borderColour);
+            } else {
+                writeWord("\\brdrnil");
+            }
+            flushDelimiter();
+        }
+
+        if (cell.isValid()) {
+            const int background = colourNumber(cellFormat.background().color());
+            if (background > 1)
+                writeWord("\\clcbpat", background);
+        }
+
+        double width = DefaultCellWidth;
+        if (c < constraints.size()) {
+            const QTextLength &constraint = constraints.at(c);
+            switch (constraint.type()) {
+            case QTextLength::VariableLength:
+                width = textWidth;
+                break;
+            case QTextLength::FixedLength:
+                width = constraint.rawValue();
+                break;
+            case QTextLength::PercentageLength:
+                width = textWidth * constraint.rawValue() / 100.0;
+                break;
+            }
+        }
+        sum += width;
+        writeWord("\\cellx", pt20(sum));
+        writeLineFeed();
+    }
 }
