@@ -51,6 +51,18 @@ public:
     // Inserts text at the cursor with the current character format, into a
     // paragraph made ready first.
     void insertBodyText(const QString &text);
+    // Inserts the body text held back while the format stayed the same.
+    // Anything that touches the cursor or the document runs it first.
+    void commitBodyRun();
+    // Before anything that may move the cursor or change its document.
+    void releaseCursor()
+    {
+        commitBodyRun();
+        blockHasText = false;
+    }
+    // Gives the cursor's block, while it has no text, the current character
+    // and paragraph formats.
+    void applyFormatsToEmptyBlock();
 
     // Input window access for handlers that read bytes directly.
     // The byte n places after the read position; refills once if needed.
@@ -91,6 +103,16 @@ public:
     int tableLevel = 0;
     QTextBlockFormat currentBlockFormat;
     QTextCharFormat currentCharFormat;
+
+    // Body text flushed with one character format into one paragraph and not
+    // yet inserted: consecutive flushes that keep the format (escapes,
+    // Unicode characters, groups that change nothing) become one insertion.
+    QString bodyRun;
+    QTextCharFormat bodyRunFormat;
+    QTextCursor *bodyRunCursor = nullptr;
+    // The cursor's block holds text we inserted, and nothing has touched the
+    // cursor since: its formats need no further look.
+    bool blockHasText = false;
 
     // Group stacks: one entry per open group.
     QList<QTextCharFormat> charFormatStack;

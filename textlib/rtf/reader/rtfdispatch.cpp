@@ -5,10 +5,113 @@
 #include "lrvtextrtfreader_p.h"
 #include "rtfkeywords.h"
 
+namespace {
+
+// Words that change only the current character format, the pending text or
+// the tokenizer's own state: held-back body text may stay held back across
+// them. Every other word may touch the cursor or the document.
+bool leavesCursorAlone(int id)
+{
+    switch (id) {
+    case KwUc:
+    case KwU:
+    case KwHexChar:
+    case KwIgnorable:
+    case KwF:
+    case KwFprq:
+    case KwCf:
+    case KwCb:
+    case KwHighlight:
+    case KwChcfpat:
+    case KwChcbpat:
+    case KwStrikec:
+    case KwFs:
+    case KwI:
+    case KwB:
+    case KwOutl:
+    case KwStrokec:
+    case KwSub:
+    case KwSuper:
+    case KwNosupersub:
+    case KwStrike:
+    case KwStriked:
+    case KwCaps:
+    case KwScaps:
+    case KwUlnone:
+    case KwUl:
+    case KwUlc:
+    case KwUld:
+    case KwUldash:
+    case KwUldashd:
+    case KwUldashdd:
+    case KwUlwave:
+    case KwUlw:
+    case KwUldb:
+    case KwPlain:
+    case KwUp:
+    case KwDn:
+    case KwLrvrevlvl:
+    case KwNonBreakingSpace:
+    case KwOptionalHyphen:
+    case KwNonBreakingHyphen:
+    case KwBackslash:
+    case KwOpenBrace:
+    case KwCloseBrace:
+    case KwTab:
+    case KwLquote:
+    case KwRquote:
+    case KwLdblquote:
+    case KwRdblquote:
+    case KwEndash:
+    case KwEmdash:
+    case KwBullet:
+    case KwLine:
+    // Paragraph properties: they change the current paragraph format only.
+    case KwPard:
+    case KwKeepn:
+    case KwPagebb:
+    case KwPardeftab:
+    case KwTx:
+    case KwTqr:
+    case KwTqc:
+    case KwTqdec:
+    case KwLi:
+    case KwFi:
+    case KwRi:
+    case KwLin:
+    case KwRin:
+    case KwSl:
+    case KwSlmult:
+    case KwSb:
+    case KwSa:
+    case KwQl:
+    case KwQr:
+    case KwQc:
+    case KwQj:
+    case KwLtrpar:
+    case KwRtlpar:
+    case KwOutlinelevel:
+    // Known words without an effect.
+    case KwLtrch:
+    case KwRtlch:
+    case KwLoch:
+    case KwHich:
+    case KwDbch:
+    case KwAf:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int parameter)
 {
     dataMode = 0;
     const LRVRtfControlWord word{id, hasParameter, parameter};
+    if (!leavesCursorAlone(id))
+        releaseCursor();
 
     switch (id) {
     case KwNone:

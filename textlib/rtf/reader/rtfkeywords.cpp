@@ -2,6 +2,10 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 namespace {
 
 struct KeywordEntry
@@ -307,10 +311,74 @@ constexpr KeywordEntry keywordEntries[] = {
 static_assert(sizeof(keywordEntries) / sizeof(keywordEntries[0]) == LRVRtfKeywordCount,
               "keyword table size");
 
+// Word -> id as an open-addressing table: the tokenizer looks up every
+// control word, so the lookup hashes the bytes once (FNV-1a) and compares
+// only on a hash hit.
+class WordIndex
+{
+public:
+    void clear()
+    {
+        std::fill(std::begin(entries), std::end(entries), Slot());
+        count = 0;
+    }
+    bool isEmpty() const { return count == 0; }
+
+    void insert(const QByteArray &word, int id)
+    {
+        const quint32 h = hash(word.constData(), int(word.size()));
+        for (quint32 i = h & Mask;; i = (i + 1) & Mask) {
+            Slot &slot = entries[i];
+            if (slot.word.isNull() || (slot.hash == h && slot.word == word)) {
+                if (slot.word.isNull())
+                    ++count;
+                slot = Slot{word, h, id};
+                return;
+            }
+        }
+    }
+
+    int value(const char *bytes, int length) const
+    {
+        const quint32 h = hash(bytes, length);
+        for (quint32 i = h & Mask;; i = (i + 1) & Mask) {
+            const Slot &slot = entries[i];
+            if (slot.word.isNull())
+                return KwNone;
+            if (slot.hash == h && slot.word.size() == length &&
+                std::memcmp(slot.word.constData(), bytes, size_t(length)) == 0)
+                return slot.id;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        QByteArray word;
+        quint32 hash = 0;
+        int id = KwNone;
+    };
+    // A power of two well above the vocabulary, so probes stay short.
+    static constexpr quint32 Size = 1024;
+    static constexpr quint32 Mask = Size - 1;
+    static_assert(Size > 2 * LRVRtfKeywordCount, "keyword index too small");
+
+    static quint32 hash(const char *bytes, int length)
+    {
+        quint32 h = 2166136261u;
+        for (int i = 0; i < length; ++i)
+            h = (h ^ quint8(bytes[i])) * 16777619u;
+        return h;
+    }
+
+    Slot entries[Size];
+    int count = 0;
+};
+
 struct KeywordTable
 {
     QHash<int, QByteArray> wordById;
-    QHash<QByteArray, int> idByWord;
+    WordIndex idByWord;
 };
 
 KeywordTable &table()
@@ -327,7 +395,6 @@ void buildKeywordTable()
     t.wordById.clear();
     t.idByWord.clear();
     t.wordById.reserve(LRVRtfKeywordCount);
-    t.idByWord.reserve(LRVRtfKeywordCount);
     for (const KeywordEntry &e : keywordEntries)
         t.wordById.insert(e.id, QByteArray::fromRawData(e.word, int(qstrlen(e.word))));
     for (auto it = t.wordById.cbegin(); it != t.wordById.cend(); ++it)
@@ -339,9 +406,7 @@ LRVRtfKeyword lookupKeyword(const char *bytes, int length)
     const KeywordTable &t = table();
     if (length <= 0 || t.idByWord.isEmpty())
         return KwNone;
-    // A raw view of the caller's bytes: the lookup copies nothing.
-    const QByteArray key = QByteArray::fromRawData(bytes, length);
-    return LRVRtfKeyword(t.idByWord.value(key, KwNone));
+    return LRVRtfKeyword(t.idByWord.value(bytes, length));
 }
 
 QByteArray keywordText(int id)

@@ -97,6 +97,9 @@ int LRVTextRtfReaderPrivate::parse()
         buildKeywordTable();
 
     settings.resetPage();
+    bodyRun.clear();
+    bodyRunCursor = nullptr;
+    blockHasText = false;
     paragraphs.reset();
     styleSheet.reset();
     notes.reset();
@@ -166,6 +169,7 @@ int LRVTextRtfReaderPrivate::parse()
         refill(0);
     }
 
+    releaseCursor();
     lists.resolveLists();
 
     if (recorded == NoError && !destinationStack.isEmpty())
@@ -286,6 +290,9 @@ int LRVTextRtfReaderPrivate::popGroup()
     // group closed) ends here with nothing to pop.
     if (charFormatStack.isEmpty() || destinationStack.isEmpty())
         return UnmatchedOpenBraceError;
+    // Only the end of a plain body group leaves the cursor alone.
+    if (destination != DestBody || insideNote())
+        releaseCursor();
     endGroup();
     currentCharFormat = charFormatStack.takeLast();
     fontCodePage = fontCodePageStack.takeLast();
@@ -322,12 +329,21 @@ void LRVTextRtfReaderPrivate::flushText()
         if (insideNote()) {
             notes.appendNoteText(pendingText, destination);
         } else {
-            if (cursor->block().begin().atEnd()) {
-                cursor->setBlockCharFormat(currentCharFormat);
-                cursor->setBlockFormat(currentBlockFormat);
+            // Text held back for this paragraph means it has text already.
+            if (bodyRun.isEmpty() && !blockHasText)
+                applyFormatsToEmptyBlock();
+            if (!pendingText.isEmpty()) {
+                if (!bodyRun.isEmpty() && paragraphStarted && bodyRunCursor == cursor &&
+                    bodyRunFormat == currentCharFormat) {
+                    bodyRun += pendingText;
+                } else {
+                    commitBodyRun();
+                    ensureParagraph();
+                    bodyRun = pendingText;
+                    bodyRunFormat = currentCharFormat;
+                    bodyRunCursor = cursor;
+                }
             }
-            if (!pendingText.isEmpty())
-                insertBodyText(pendingText);
         }
         break;
     case DestFontTable:
@@ -368,16 +384,39 @@ void LRVTextRtfReaderPrivate::insertBodyText(const QString &text)
     cursor->insertText(text, currentCharFormat);
 }
 
+void LRVTextRtfReaderPrivate::commitBodyRun()
+{
+    if (bodyRun.isEmpty())
+        return;
+    bodyRunCursor->insertText(bodyRun, bodyRunFormat);
+    blockHasText = bodyRunCursor == cursor;
+    bodyRun.clear();
+    bodyRunCursor = nullptr;
+}
+
 void LRVTextRtfReaderPrivate::ensureParagraph()
 {
+    commitBodyRun();
     if (!paragraphStarted) {
         paragraphStarted = true;
+        blockHasText = false;
         tables.bringToTableLevel();
     }
-    if (cursor->block().length() == 1) {
+    if (!blockHasText)
+        applyFormatsToEmptyBlock();
+}
+
+void LRVTextRtfReaderPrivate::applyFormatsToEmptyBlock()
+{
+    const QTextBlock block = cursor->block();
+    if (!block.begin().atEnd())
+        return;
+    // Paragraph words between text arrive one flush at a time; setting equal
+    // formats again would only rewrite the block.
+    if (block.charFormat() != currentCharFormat)
         cursor->setBlockCharFormat(currentCharFormat);
+    if (block.blockFormat() != currentBlockFormat)
         cursor->setBlockFormat(currentBlockFormat);
-    }
 }
 
 int LRVTextRtfReaderPrivate::readUnicodeChar(const LRVRtfControlWord &word)
