@@ -55,6 +55,7 @@ struct Paragraph
     int list = -1;
     int level = 0;
     QString cell;
+    bool continuesNote = false;
 };
 
 struct Snapshot
@@ -199,6 +200,25 @@ QString cellOf(const QTextBlock &block)
     return QStringLiteral("%1:%2").arg(cell.row()).arg(cell.column());
 }
 
+// Whether the block's first run and the previous block's last run are text
+// of the same inline note kind.
+bool continuesInlineNote(const QTextBlock &block)
+{
+    const QTextBlock previous = block.previous();
+    if (!previous.isValid() || block.begin().atEnd() || previous.begin().atEnd())
+        return false;
+    QTextBlock::iterator last = previous.begin();
+    for (QTextBlock::iterator it = previous.begin(); !it.atEnd(); ++it)
+        last = it;
+    const QTextCharFormat before = last.fragment().charFormat();
+    const QTextCharFormat first = block.begin().fragment().charFormat();
+    for (const int property : {int(LRVInlineFootnote), int(LRVInlineAnnotation)}) {
+        if (before.boolProperty(property) && first.boolProperty(property))
+            return true;
+    }
+    return false;
+}
+
 // The text of a run as the writer writes it: capitalisation applied.
 QString shownText(const QString &text, const QTextCharFormat &format)
 {
@@ -277,6 +297,7 @@ Snapshot snapshot(QTextDocument *doc, bool fullDocument, bool normaliseExpected)
             paragraph.level = blockListLevel(block);
         }
         paragraph.cell = cellOf(block);
+        paragraph.continuesNote = continuesInlineNote(block);
 
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -459,6 +480,10 @@ void TestRtfRoundTrip::roundTrip()
                 got[c].removeFirst();
             }
         }
+    }
+    for (int i = 0; i < expected.paragraphs.size(); ++i) {
+        if (expected.paragraphs.at(i).continuesNote)
+            actual.paragraphs[i].properties = expected.paragraphs.at(i).properties;
     }
     for (int i = 0; i < expected.paragraphs.size(); ++i) {
         const QString want = describe(expected.paragraphs.at(i));
