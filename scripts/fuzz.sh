@@ -19,11 +19,30 @@ targets=("$@")
 work="$build/fuzz-work"
 mkdir -p "$work"
 
-# Dictionary: every control word of the keyword table.
+# Dictionary: every control word of the keyword table, in libFuzzer's
+# escaping (only \\, \" and \xNN).
 dict="$work/rtf.dict"
-grep -oE '\{Kw[A-Za-z]+, "(\\\\.|[^"\\])*"\}' "$root/textlib/rtf/reader/rtfkeywords.cpp" |
-  sed -E 's/^\{Kw[A-Za-z]+, (".*")\}$/\1/' >"$dict"
-printf '"{\\\\rtf1"\n"}"\n"{"\n"\\\\'"'"'"\n";"\n' >>"$dict"
+python3 - "$root/textlib/rtf/reader/rtfkeywords.cpp" "$dict" <<'PY'
+import ast, re, sys
+source = open(sys.argv[1], encoding="utf-8").read()
+words = [ast.literal_eval('"' + w + '"') for w in re.findall(r'\{Kw[A-Za-z]+, "((?:\\.|[^"\\])*)"\}', source)]
+words += ["{\\rtf1", "{", "}", ";", "\\'"]
+def escape(word):
+    out = ""
+    for ch in word:
+        if ch == "\\":
+            out += "\\\\"
+        elif ch == '"':
+            out += '\\"'
+        elif 32 <= ord(ch) < 127:
+            out += ch
+        else:
+            out += "\\x%02X" % ord(ch)
+    return '"' + out + '"'
+with open(sys.argv[2], "w") as f:
+    for w in words:
+        f.write(escape(w) + "\n")
+PY
 
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:${ASAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
