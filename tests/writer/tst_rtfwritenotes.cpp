@@ -12,6 +12,7 @@
 #include "writertestutil.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -559,22 +560,13 @@ void TestRtfWriteNotes::footnoteIndent()
 
 void TestRtfWriteNotes::roundTrip_data()
 {
+    QTest::addColumn<QByteArray>("input");
     QTest::addColumn<bool>("inlineFootnotes");
     QTest::addColumn<bool>("inlineComments");
     QTest::addColumn<bool>("marker");
-
-    QTest::newRow("inline notes") << true << true << true;
-    QTest::newRow("linked footnotes, inline comments") << false << true << true;
-    QTest::newRow("inline footnotes, linked comments") << true << false << true;
-    QTest::newRow("linked notes") << false << false << true;
-    QTest::newRow("linked notes on words") << false << false << false;
-}
-
-void TestRtfWriteNotes::roundTrip()
-{
-    QFETCH(bool, inlineFootnotes);
-    QFETCH(bool, inlineComments);
-    QFETCH(bool, marker);
+    QTest::addColumn<int>("notes");
+    QTest::addColumn<int>("images");
+    QTest::addColumn<int>("links");
 
     const QImage image = testImage();
     const QByteArray png = hexOf(encodeImage(image, "PNG"));
@@ -593,6 +585,35 @@ void TestRtfWriteNotes::roundTrip()
         "\\picwgoal600\\pichgoal450\\pngblip " +
         png + "}} and a photo {\\pict\\picwgoal60\\pichgoal45\\jpegblip " + jpeg + "}.\\par\n}";
 
+    QTest::newRow("inline notes") << input << true << true << true << 4 << 2 << 2;
+    QTest::newRow("linked footnotes, inline comments")
+        << input << false << true << true << 4 << 2 << 2;
+    QTest::newRow("inline footnotes, linked comments")
+        << input << true << false << true << 4 << 2 << 2;
+    QTest::newRow("linked notes") << input << false << false << true << 4 << 2 << 2;
+    QTest::newRow("linked notes on words") << input << false << false << false << 4 << 2 << 2;
+
+    // Footnotes, a comment on a range and a link as a word processor writes
+    // them (its picture stands in a drawing shape, which is not read).
+    QFile file(QStringLiteral(LRV_SOURCE_DIR "/tests/corpus/rtf/prose.libreoffice.rtf"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray prose = file.readAll();
+    QTest::newRow("word processor file, inline notes")
+        << prose << true << true << true << 3 << 0 << 1;
+    QTest::newRow("word processor file, linked notes")
+        << prose << false << false << true << 3 << 0 << 1;
+}
+
+void TestRtfWriteNotes::roundTrip()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(bool, inlineFootnotes);
+    QFETCH(bool, inlineComments);
+    QFETCH(bool, marker);
+    QFETCH(int, notes);
+    QFETCH(int, images);
+    QFETCH(int, links);
+
     const auto configureReader = [&](LRVTextRtfReader &reader) {
         reader.setInlineFootnotes(inlineFootnotes);
         reader.setInlineAnnotations(inlineComments);
@@ -601,9 +622,9 @@ void TestRtfWriteNotes::roundTrip()
     const RtfReadResult first = readRtf(input, false, configureReader);
     QVERIFY(first.ok);
     const Summary expected = summarise(first.document.get());
-    QCOMPARE(expected.notes.size(), 4);
-    QCOMPARE(expected.images.size(), 2);
-    QCOMPARE(expected.links.size(), 2);
+    QCOMPARE(expected.notes.size(), notes);
+    QCOMPARE(expected.images.size(), images);
+    QCOMPARE(expected.links.size(), links);
 
     const QByteArray written = fullDocumentRtf(first.document.get(), [](LRVTextRtfWriter &w) {
         // The reader inserts its own marker for a footnote.
