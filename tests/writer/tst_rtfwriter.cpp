@@ -156,8 +156,10 @@ void TestRtfWriter::headerLineAndDocumentSettings()
 
     const QByteArray full =
         writeRtf(&doc, false, [](LRVTextRtfWriter &w) { w.setFullDocument(true); });
+    // The first section's settings follow the document settings.
     QVERIFY2(full.contains("\\fet2\\ftnbj\\aenddoc\n\\f0\\fs23\\cf0\\ftnbj\\ftnnar\\aftnnar\n"
-                           "\\sectd\\sftnnar\\saftnnar\n\\pard"),
+                           "\\sectd\\sftnnar\\saftnnar\\sftnnar\\saftnnar\\pgndec"
+                           "\\pgnrestart\\pgnstarts1{\\header{}}{\\footer{}}\n\\pard"),
              full.constData());
 }
 
