@@ -124,6 +124,8 @@ private slots:
     void titlePlaceholders();
     void changedHeaderStartsSection();
     void firstAndFacingPages();
+    void laterSectionNumbering_data();
+    void laterSectionNumbering();
     void singlePageGroups_data();
     void singlePageGroups();
     void tableCellsStartNoSection();
@@ -377,6 +379,59 @@ void TestRtfWriteSections::firstAndFacingPages()
         "\n\\pard\\plain \\ltrch\\loch {Body}}";
     QCOMPARE(afterSettings(rtf), withFont(expected, font));
     checkKnownWords(rtf);
+}
+
+void TestRtfWriteSections::laterSectionNumbering_data()
+{
+    QTest::addColumn<bool>("differentFirstPage");
+    QTest::addColumn<bool>("continuePageNumbers");
+    QTest::addColumn<bool>("pageGroupFirstPage");
+    QTest::addColumn<QByteArray>("words");
+
+    QTest::newRow("restart") << true << false << false
+                             << QByteArray("\\pgndec\\pgnrestart\\pgnstarts1{\\header");
+    QTest::newRow("continued numbers")
+        << true << true << false << QByteArray("\\pgndec\\pgncont{\\header");
+    QTest::newRow("same first page")
+        << false << false << false << QByteArray("\\pgndec\\pgncont{\\header");
+    // The page after the break opens a page group with texts of its own.
+    QTest::newRow("page group first page")
+        << false << false << true
+        << QByteArray("\\pgndec\\pgncont\\titlepg{\\headerf{\\pard\\qc{\\f{%1}\\fs20 G\\par}}}\n"
+                      "{\\footerf{}}{\\header");
+}
+
+void TestRtfWriteSections::laterSectionNumbering()
+{
+    QFETCH(bool, differentFirstPage);
+    QFETCH(bool, continuePageNumbers);
+    QFETCH(bool, pageGroupFirstPage);
+    QFETCH(QByteArray, words);
+
+    LRVHeaderFooterSettings settings = settingsWithFont(HeaderFamily);
+    settings.differentFirstPage = differentFirstPage;
+    settings.continuePageNumbers = continuePageNumbers;
+    settings.pageGroupFirstPage = pageGroupFirstPage;
+    settings.records[LRVHeaderFooterSettings::DefaultPages].headerCentre =
+        QStringLiteral("<$sectiontitle>");
+    settings.records[LRVHeaderFooterSettings::PageGroupFirstPage].headerCentre =
+        QStringLiteral("G");
+
+    QTextDocument doc;
+    addParagraph(doc, sectionFormat(0, QStringLiteral("A")), QStringLiteral("a"));
+    QTextBlockFormat second = sectionFormat(2, QStringLiteral("B"));
+    second.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    addParagraph(doc, second, QStringLiteral("b"));
+
+    const QByteArray rtf = writeFull(&doc, settings);
+    const int font = fontNumberOf(rtf, HeaderFamily);
+    QVERIFY2(font >= 0, rtf.constData());
+    const QByteArray expected =
+        "\n\\sect\\sectd\n\\sftnnar\\saftnnar" + withFont(words, font) +
+        withFont("{\\pard\\qc{\\f{%1}\\fs20 B\\par}}}\n{\\footer{}}", font) +
+        "\n\\par\\pard\\plain \\ltrch\\loch {b}}";
+    QVERIFY2(rtf.endsWith(expected), rtf.constData());
+    QCOMPARE(rtf.count("\\sect\\sectd\n"), 1);
 }
 
 void TestRtfWriteSections::singlePageGroups_data()
