@@ -189,6 +189,7 @@ private slots:
     void embeddedPdfName_data();
     void embeddedPdfName();
     void embeddedPdfInFullDocument();
+    void pictureInNote();
     void spaceBeforeNoteText_data();
     void spaceBeforeNoteText();
     void footnoteIndent();
@@ -489,6 +490,33 @@ void TestRtfWriteNotes::embeddedPdfInFullDocument()
     const QByteArray kept = fullDocumentRtf(&broken);
     QVERIFY(kept.contains("\\picw4\\pich3"));
     QVERIFY(kept.contains(hexOf(encodeImage(testImage(), "PNG"))));
+}
+
+void TestRtfWriteNotes::pictureInNote()
+{
+    // A picture in a note's document is a resource of that document.
+    QTextDocument note;
+    QTextCursor noteCursor(&note);
+    noteCursor.insertText(QStringLiteral("Chart: "));
+    noteCursor.insertImage(addImage(note, testImage()));
+    const QByteArray noteRtf = documentToRtf(&note, false, false, true, QString());
+    QVERIFY(noteRtf.contains("\\pngblip"));
+
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    cursor.insertText(QStringLiteral("Body"), QTextCharFormat());
+    QTextCursor anchor(&doc);
+    anchor.setPosition(0);
+    anchor.setPosition(4, QTextCursor::KeepAnchor);
+    QVERIFY(
+        markNoteAnchor(&anchor, true, QString(), noteRtf, note.toPlainText(), QColor(), false, -1));
+
+    const QByteArray rtf = fullDocumentRtf(&doc);
+    const QByteArray png = hexOf(encodeImage(testImage(), "PNG"));
+    QVERIFY2(matches(rtf, QStringLiteral("\\\\footnote.*Chart: \\}\\{\\\\\\*\\\\shppict.*"
+                                         "\\\\pngblip ") +
+                              QString::fromLatin1(png)),
+             rtf.constData());
 }
 
 void TestRtfWriteNotes::spaceBeforeNoteText_data()

@@ -453,6 +453,8 @@ void LRVTextRtfWriterPrivate::writeNoteDocument(QTextDocument *noteDocument)
 
     const bool savedFirstParagraph = firstParagraph;
     const bool savedSkipNextEmptyBlock = skipNextEmptyBlock;
+    // The note's own paragraphs do not end the paragraph the note stands in.
+    const bool savedTrailingParagraph = trailingParagraph;
     const LRVNoteState savedNoteState = noteState;
     const QList<LRVRtfListEntry> savedLists = lists;
     const int savedTableDepth = tableDepth;
@@ -477,5 +479,6 @@ void LRVTextRtfWriterPrivate::writeNoteDocument(QTextDocument *noteDocument)
     lists = savedLists;
     noteState = savedNoteState;
     skipNextEmptyBlock = savedSkipNextEmptyBlock;
+    trailingParagraph = savedTrailingParagraph;
     firstParagraph = savedFirstParagraph;
 }
