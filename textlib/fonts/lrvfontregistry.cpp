@@ -31,9 +31,16 @@ struct FamilyMemoEntry
     bool matched;
 };
 
+// Real documents name a few dozen fonts; hostile ones can name millions. The
+// memo starts afresh when it reaches this size, so memory stays bounded in a
+// long-running process.
+constexpr qsizetype MaxFamilyMemoEntries = 65536;
+
 QHash<FamilyMemoKey, FamilyMemoEntry> &familyMemo()
 {
     static QHash<FamilyMemoKey, FamilyMemoEntry> memo;
+    if (memo.size() >= MaxFamilyMemoEntries)
+        memo.clear();
     return memo;
 }
 

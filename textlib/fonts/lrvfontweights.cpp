@@ -157,7 +157,11 @@ int closestAvailableWeight(const QString &family, int weight)
         return hit.value();
 
     const int chosen = closestWeightAmong(availableWeights(family), weight);
-    if (lrvFontDatabaseAvailable())
+    if (lrvFontDatabaseAvailable()) {
+        // Bounded: hostile documents can name any number of families.
+        if (memo.size() >= 65536)
+            memo.clear();
         memo.insert(key, chosen);
+    }
     return chosen;
 }
