@@ -171,6 +171,8 @@ QByteArray hexOf(const QByteArray &bytes)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Configure)
+
 class TestRtfWriteNotes : public QObject
 {
     Q_OBJECT
@@ -178,6 +180,8 @@ class TestRtfWriteNotes : public QObject
 private slots:
     void linkedNotes_data();
     void linkedNotes();
+    void noteKinds_data();
+    void noteKinds();
     void footnoteMarks_data();
     void footnoteMarks();
     void adjacentAnnotationRunsShareOneGroup();
@@ -245,6 +249,95 @@ void TestRtfWriteNotes::linkedNotes()
              rtf.constData());
     for (const QString &word : absent)
         QVERIFY2(!rtf.contains(word.toLatin1()), qPrintable(word));
+}
+
+enum NoteKind { InlineComment, InlineFootnote, LinkedComment, LinkedFootnote };
+
+void TestRtfWriteNotes::noteKinds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("fullDocument");
+    QTest::addColumn<Configure>("configure");
+    QTest::addColumn<QByteArrayList>("present");
+    QTest::addColumn<QByteArrayList>("absent");
+
+    const auto commentMode = [](int mode) {
+        return Configure([mode](LRVTextRtfWriter &w) { w.setCommentMode(mode); });
+    };
+    const auto inlineMode = [](int mode) {
+        return Configure([mode](LRVTextRtfWriter &w) { w.setInlineFootnoteMode(mode); });
+    };
+    const auto linkedMode = [](int mode) {
+        return Configure([mode](LRVTextRtfWriter &w) { w.setLinkedFootnoteMode(mode); });
+    };
+    const QByteArray footnote = "\\super\\chftn{\\footnote\\pard\\plain ";
+    const QByteArray endnote = "\\super\\chftn{\\footnote\\ftnalt\\pard\\plain ";
+    const QByteArray comment = "{\\chatn{\\*\\annotation";
+
+    QTest::newRow("inline comment as footnote")
+        << int(InlineComment) << true << commentMode(1) << QByteArrayList{footnote, "Note text}}"}
+        << QByteArrayList{"\\annotation", "\\ftnalt"};
+    QTest::newRow("inline comment as endnote")
+        << int(InlineComment) << true << commentMode(2) << QByteArrayList{endnote}
+        << QByteArrayList{"\\annotation"};
+    QTest::newRow("inline comment kept, fragment")
+        << int(InlineComment) << false << Configure() << QByteArrayList{comment, "Note text}}"}
+        << QByteArrayList{"\\footnote"};
+    QTest::newRow("inline footnote as comment")
+        << int(InlineFootnote) << true << inlineMode(0) << QByteArrayList{comment}
+        << QByteArrayList{"\\footnote", "\\chftn"};
+    QTest::newRow("inline footnote as endnote, fragment")
+        << int(InlineFootnote) << false << inlineMode(2) << QByteArrayList{endnote}
+        << QByteArrayList{"\\annotation"};
+    QTest::newRow("linked footnote as comment")
+        << int(LinkedFootnote) << true << linkedMode(0)
+        << QByteArrayList{" anchor}" + comment, "Note text}}}"}
+        << QByteArrayList{"\\footnote", "\\field"};
+    QTest::newRow("linked footnote as endnote")
+        << int(LinkedFootnote) << true << linkedMode(2)
+        << QByteArrayList{" anchor}{", endnote, "Note text}}}"}
+        << QByteArrayList{"\\annotation", "\\field"};
+    QTest::newRow("linked footnote, plain marks")
+        << int(LinkedFootnote) << true
+        << Configure([](LRVTextRtfWriter &w) { w.setPlainFootnoteMarks(true); })
+        << QByteArrayList{"\\nosupersub\\chftn .}"} << QByteArrayList{"\\up0"};
+    QTest::newRow("linked comment as footnote")
+        << int(LinkedComment) << true << commentMode(1)
+        << QByteArrayList{" anchor}{", footnote, "Note text}}}"}
+        << QByteArrayList{"\\annotation", "\\atrfstart"};
+    QTest::newRow("linked comment as footnote stays a link outside full documents")
+        << int(LinkedComment) << false << commentMode(1)
+        << QByteArrayList{"{\\field{\\*\\fldinst HYPERLINK \"lorvcmt://"}
+        << QByteArrayList{"\\footnote"};
+}
+
+void TestRtfWriteNotes::noteKinds()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, fullDocument);
+    QFETCH(Configure, configure);
+    QFETCH(QByteArrayList, present);
+    QFETCH(QByteArrayList, absent);
+
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    cursor.insertText(QStringLiteral("Body "), QTextCharFormat());
+    if (kind == InlineComment || kind == InlineFootnote)
+        cursor.insertText(QStringLiteral("Note text"), inlineNote(kind == InlineFootnote));
+    else
+        insertLinkedNote(cursor, QStringLiteral("anchor"), kind == LinkedFootnote,
+                         QStringLiteral("Note text"));
+    cursor.insertText(QStringLiteral(" after"), QTextCharFormat());
+
+    const QByteArray rtf = writeRtf(&doc, false, [&](LRVTextRtfWriter &w) {
+        w.setFullDocument(fullDocument);
+        if (configure)
+            configure(w);
+    });
+    for (const QByteArray &bytes : present)
+        QVERIFY2(rtf.contains(bytes), (bytes + "\n" + rtf).constData());
+    for (const QByteArray &bytes : absent)
+        QVERIFY2(!rtf.contains(bytes), (bytes + "\n" + rtf).constData());
 }
 
 void TestRtfWriteNotes::footnoteMarks_data()

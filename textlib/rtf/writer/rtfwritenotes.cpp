@@ -247,8 +247,13 @@ void LRVTextRtfWriterPrivate::writeRun(const QString &text, const QTextCharForma
     if (e & 1) {
         // Comment group: the comment text (or, for a linked note, its
         // document) inside an annotation.
-        if (linked)
+        // The anchor of a linked note is grouped so that its properties do
+        // not carry over to the rest of the paragraph.
+        if (linked) {
+            openGroup();
             writeRunText(text, format, true, false);
+            closeGroup();
+        }
         openGroup();
         writeWord("\\chatn");
         openGroup();
