@@ -172,6 +172,7 @@ QByteArray hexOf(const QByteArray &bytes)
 } // namespace
 
 Q_DECLARE_METATYPE(Configure)
+Q_DECLARE_METATYPE(std::function<void(QTextImageFormat &)>)
 
 class TestRtfWriteNotes : public QObject
 {
@@ -190,6 +191,8 @@ private slots:
     void hyperlinkField();
     void pictureData_data();
     void pictureData();
+    void pictureSurroundings_data();
+    void pictureSurroundings();
     void embeddedPdfName_data();
     void embeddedPdfName();
     void embeddedPdfInFullDocument();
@@ -515,6 +518,91 @@ void TestRtfWriteNotes::pictureData()
     QVERIFY(fragment.charFormat().isImageFormat());
     if (!jpeg)
         QCOMPARE(fragment.charFormat().toImageFormat().name(), format.name());
+}
+
+using ImageSetup = std::function<void(QTextImageFormat &)>;
+
+void TestRtfWriteNotes::pictureSurroundings_data()
+{
+    QTest::addColumn<bool>("fullDocument");
+    QTest::addColumn<bool>("fileNames");
+    QTest::addColumn<bool>("loadable");
+    QTest::addColumn<ImageSetup>("setup");
+    QTest::addColumn<QByteArrayList>("present");
+    QTest::addColumn<QByteArrayList>("absent");
+
+    const ImageSetup none = [](QTextImageFormat &) {};
+    QTest::newRow("file name in a fragment")
+        << false << false << true << none << QByteArrayList{"{\\*\\nisusfilename pic.png}"}
+        << QByteArrayList{};
+    QTest::newRow("file name in a full document")
+        << true << true << true << none << QByteArrayList{"{\\*\\nisusfilename pic.png}"}
+        << QByteArrayList{};
+    QTest::newRow("no file names in a full document")
+        << true << false << true << none << QByteArrayList{"{\\*\\shppict{\\pict\\picw4"}
+        << QByteArrayList{"nisusfilename"};
+    QTest::newRow("MathML") << false << true << true << ImageSetup([](QTextImageFormat &f) {
+        f.setProperty(LRVMathMLSource, QStringLiteral("<math><mi>x</mi></math>"));
+    }) << QByteArrayList{"pic.png}{\\*\\mathmlequation <math><mi>x</mi></math>}\\picw4"}
+                            << QByteArrayList{};
+    QTest::newRow("subscript") << false << true << true << ImageSetup([](QTextImageFormat &f) {
+        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    }) << QByteArrayList{"\\sub {\\*\\shppict"}
+                               << QByteArrayList{};
+    QTest::newRow("shift down") << false << true << true << ImageSetup([](QTextImageFormat &f) {
+        f.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+        f.setProperty(LRVBaselineShift, -4);
+        f.setProperty(LRVEmbeddedFileName, QStringLiteral("eq.pdf"));
+    }) << QByteArrayList{"\\dn4 {\\*\\shppict"}
+                                << QByteArrayList{"\\vertalc"};
+    QTest::newRow("shift up") << false << true << true << ImageSetup([](QTextImageFormat &f) {
+        f.setProperty(LRVBaselineShift, 6);
+        f.setProperty(LRVEmbeddedFileName, QStringLiteral("eq.pdf"));
+    }) << QByteArrayList{"\\up6 {\\*\\shppict"}
+                              << QByteArrayList{};
+    QTest::newRow("link")
+        << false << true << true << ImageSetup([](QTextImageFormat &f) {
+               f.setAnchor(true);
+               f.setAnchorHref(QStringLiteral("https://example.org/"));
+           })
+        << QByteArrayList{"{\\field{\\*\\fldinst HYPERLINK \"https://example.org/\"}{\\fldrslt{"
+                          "\\*\\shppict",
+                          "}}}}"}
+        << QByteArrayList{};
+    QTest::newRow("missing image keeps alignment and link")
+        << false << true << false << ImageSetup([](QTextImageFormat &f) {
+               f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+               f.setAnchor(true);
+               f.setAnchorHref(QStringLiteral("https://example.org/"));
+           })
+        << QByteArrayList{"{\\fldrslt\\super }}"} << QByteArrayList{"\\shppict"};
+}
+
+void TestRtfWriteNotes::pictureSurroundings()
+{
+    QFETCH(bool, fullDocument);
+    QFETCH(bool, fileNames);
+    QFETCH(bool, loadable);
+    QFETCH(ImageSetup, setup);
+    QFETCH(QByteArrayList, present);
+    QFETCH(QByteArrayList, absent);
+
+    QTextDocument doc;
+    QTextImageFormat format = addImage(doc, testImage());
+    if (!loadable)
+        format.setName(QStringLiteral("missing"));
+    format.setProperty(LRVImageFileName, QStringLiteral("pic.png"));
+    setup(format);
+    QTextCursor(&doc).insertImage(format);
+
+    const QByteArray rtf = writeRtf(&doc, false, [&](LRVTextRtfWriter &w) {
+        w.setFullDocument(fullDocument);
+        w.setWriteImageFileNames(fileNames);
+    });
+    for (const QByteArray &bytes : present)
+        QVERIFY2(rtf.contains(bytes), (bytes + "\n" + rtf.left(1500)).constData());
+    for (const QByteArray &bytes : absent)
+        QVERIFY2(!rtf.contains(bytes), (bytes + "\n" + rtf.left(1500)).constData());
 }
 
 void TestRtfWriteNotes::embeddedPdfName_data()
