@@ -704,23 +704,29 @@ void TestRtfWriteNotes::spaceBeforeNoteText_data()
 {
     QTest::addColumn<bool>("linked");
     QTest::addColumn<bool>("space");
-    QTest::newRow("inline, space") << false << true;
-    QTest::newRow("inline, no space") << false << false;
-    QTest::newRow("linked, space") << true << true;
-    QTest::newRow("linked, no space") << true << false;
+    QTest::addColumn<QString>("noteText");
+
+    const QString spaced = QStringLiteral("   note text");
+    QTest::newRow("inline, space") << false << true << spaced;
+    QTest::newRow("inline, no space") << false << false << spaced;
+    QTest::newRow("linked, space") << true << true << spaced + QStringLiteral("  ");
+    QTest::newRow("linked, no space") << true << false << spaced + QStringLiteral("  ");
+    // Blank paragraphs around a linked note's text are trimmed as well.
+    QTest::newRow("linked, blank paragraphs, space")
+        << true << true << QStringLiteral("\n \n") + spaced + QStringLiteral(" \n\n");
 }
 
 void TestRtfWriteNotes::spaceBeforeNoteText()
 {
     QFETCH(bool, linked);
     QFETCH(bool, space);
+    QFETCH(QString, noteText);
 
     QTextDocument doc;
     QTextCursor cursor(&doc);
     cursor.insertText(QStringLiteral("Body"), QTextCharFormat());
-    const QString noteText = QStringLiteral("   note text");
     if (linked)
-        insertLinkedNote(cursor, QStringLiteral("*"), true, noteText + QStringLiteral("  "));
+        insertLinkedNote(cursor, QStringLiteral("*"), true, noteText);
     else
         cursor.insertText(noteText, inlineNote(true));
 
@@ -731,8 +737,11 @@ void TestRtfWriteNotes::spaceBeforeNoteText()
         QVERIFY2(rtf.contains("\\chftn} "), rtf.constData());
         QVERIFY2(rtf.contains(" note text}"), rtf.constData());
         QVERIFY2(!rtf.contains("  note text"), rtf.constData());
-        if (linked)
-            QVERIFY(!rtf.contains("note text "));
+        if (linked) {
+            // One paragraph, no blanks after the text.
+            QVERIFY2(!rtf.contains("note text "), rtf.constData());
+            QVERIFY2(!matches(rtf, QStringLiteral("\n\\\\par(?!d)")), rtf.constData());
+        }
     } else {
         QVERIFY2(rtf.contains("   note text"), rtf.constData());
     }

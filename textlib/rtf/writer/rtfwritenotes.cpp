@@ -36,25 +36,26 @@ QString trimmedFront(const QString &text)
 // note document; a document of blanks only is left alone.
 void trimNoteDocument(QTextDocument *doc)
 {
-    QTextCursor cursor(doc);
-    cursor.select(QTextCursor::Document);
-    const QString text = cursor.selectedText();
-    qsizetype first = 0;
-    while (first < text.size() && text.at(first).isSpace())
+    // The document's last paragraph separator cannot be removed and is not
+    // looked at; table and frame markers are not blanks and end the search.
+    const int end = doc->characterCount() - 1;
+    int first = 0;
+    while (first < end && doc->characterAt(first).isSpace())
         ++first;
-    if (first == text.size())
+    if (first >= end)
         return;
-    qsizetype last = text.size();
-    while (last > first && text.at(last - 1).isSpace())
+    int last = end;
+    while (last > first && doc->characterAt(last - 1).isSpace())
         --last;
-    if (last < text.size()) {
-        cursor.setPosition(int(last));
-        cursor.setPosition(int(text.size()), QTextCursor::KeepAnchor);
+    QTextCursor cursor(doc);
+    if (last < end) {
+        cursor.setPosition(last);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
     if (first > 0) {
         cursor.setPosition(0);
-        cursor.setPosition(int(first), QTextCursor::KeepAnchor);
+        cursor.setPosition(first, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
 }
@@ -94,7 +95,10 @@ double footnoteIndent(LRVTextRtfWriterPrivate &d)
     for (QTextBlock block = d.document->begin(); block.isValid(); block = block.next()) {
         if (block.begin().atEnd())
             continue;
-        const qint64 key = qint64(std::llround(block.blockFormat().textIndent() * 100.0));
+        const double indent = block.blockFormat().textIndent();
+        if (!std::isfinite(indent))
+            continue;
+        const qint64 key = qint64(std::llround(indent * 100.0));
         const int count = ++counts[key];
         if (count > bestCount) {
             bestCount = count;
