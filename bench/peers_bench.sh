@@ -55,8 +55,8 @@ echo "generating inputs"
 python3 "$root/bench/gen_rtf.py" "$work/paragraphs.rtf" "$(mb 10)"
 python3 "$root/bench/gen_rtf.py" "$work/tables.rtf" "$(mb 50)" --tables
 python3 "$root/bench/gen_rtf.py" "$work/pictures.rtf" "$(mb 100)" --pictures
-# LibreOffice's RTF of this HTML is about 4.7 times its size.
-python3 - "$work/office.html" "$(mb 2.1)" <<'PY'
+# LibreOffice's RTF of this HTML is a little over twice its size.
+python3 - "$work/office.html" "$(mb 4.7)" <<'PY'
 import random, sys
 out, size = sys.argv[1], float(sys.argv[2]) * 1e6
 rng = random.Random(1)

@@ -7,6 +7,7 @@
 
 #include "corpustext.h"
 #include "lrvrtfconvert.h"
+#include "writerprobe.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,38 +68,6 @@ QHash<QString, QString> knownPictureFaults()
                         "result) with no \\shppict alternative; shapes are not read, so the "
                         "picture is lost")},
     };
-}
-
-// What the writer writes at this stage of its development. Its output of
-// tables, pictures and notes is probed once on a small document, so that the
-// round trip compares everything the writer writes and leaves out, with a
-// message, only what it does not write yet.
-struct WriterSupport
-{
-    bool tables = false;
-    bool pictures = false;
-    bool notes = false;
-};
-
-WriterSupport probeWriter()
-{
-    QTextDocument doc;
-    QTextCursor cursor(&doc);
-    cursor.insertText(QStringLiteral("before"));
-    QTextCharFormat note;
-    note.setProperty(LRVInlineFootnote, true);
-    cursor.insertText(QStringLiteral("note"), note);
-    QTextTable *table = cursor.insertTable(1, 1);
-    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("cell"));
-    cursor.movePosition(QTextCursor::End);
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    doc.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("probe")), image);
-    QTextImageFormat picture;
-    picture.setName(QStringLiteral("probe"));
-    cursor.insertImage(picture);
-    const QByteArray rtf = documentToRtf(&doc, false, true, false, QString());
-    return {rtf.contains("\\cell"), rtf.contains("\\pict"), rtf.contains("\\footnote")};
 }
 
 // The document's raw text as far as the writer writes it: without tables

@@ -1,0 +1,281 @@
+// Interoperability: a document written by the writer is converted to plain
+// text by LibreOffice (headless), and that text must equal the document's own
+// text under normaliseCorpusText (corpustext.h). Skipped where LibreOffice is
+// not installed; scripts/interop-libreoffice.sh installs it and runs this.
+//
+// The document holds paragraphs with character formatting and several
+// scripts, a heading, a bulleted list with a second level, a numbered list,
+// a table, and a paragraph after the table. The text is compared without list
+// labels, then the labels and the nesting of the lists on their own. The
+// differences found are printed; rows with a table are skipped while the
+// writer does not write tables. Known writer faults are expected failures.
+
+#include "corpustext.h"
+#include "lrvrtfconvert.h"
+#include "writerprobe.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+
+namespace {
+
+void buildDocument(QTextDocument *doc, bool withTable)
+{
+    QTextCursor cursor(doc);
+    QTextCharFormat heading;
+    heading.setFontWeight(QFont::Bold);
+    heading.setFontPointSize(18);
+    cursor.insertText(QStringLiteral("Interoperability check"), heading);
+
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertText(QStringLiteral("Plain text, then "));
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("bold"), bold);
+    cursor.insertText(QStringLiteral(", "), QTextCharFormat());
+    QTextCharFormat italic;
+    italic.setFontItalic(true);
+    cursor.insertText(QStringLiteral("italic"), italic);
+    cursor.insertText(QStringLiteral(", "), QTextCharFormat());
+    QTextCharFormat underlined;
+    underlined.setFontUnderline(true);
+    underlined.setForeground(QColor(200, 0, 0));
+    cursor.insertText(QStringLiteral("red underlined"), underlined);
+    cursor.insertText(QStringLiteral(" and a tab\there."), QTextCharFormat());
+
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    cursor.insertBlock(right, QTextCharFormat());
+    cursor.insertText(QString::fromUtf8("Français : où l’été ; Русский: съешь ещё; "
+                                        "Ελληνικά: ψυχή; 日本語：東京; 中文：花园。"));
+
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    bullets.setIndent(1);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    QTextList *list = cursor.createList(bullets);
+    cursor.insertText(QStringLiteral("First point"));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("Second point"));
+    QTextListFormat inner;
+    inner.setStyle(QTextListFormat::ListCircle);
+    inner.setIndent(2);
+    cursor.insertBlock();
+    cursor.createList(inner);
+    cursor.insertText(QStringLiteral("A detail of the second point"));
+    cursor.insertBlock();
+    list->add(cursor.block());
+    cursor.insertText(QStringLiteral("Third point"));
+
+    QTextListFormat numbers;
+    numbers.setStyle(QTextListFormat::ListDecimal);
+    numbers.setIndent(1);
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.createList(numbers);
+    cursor.insertText(QStringLiteral("Step one"));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("Step two"));
+
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertText(QStringLiteral("A table follows."));
+    if (withTable) {
+        QTextTableFormat tableFormat;
+        tableFormat.setBorder(1);
+        QTextTable *table = cursor.insertTable(3, 2, tableFormat);
+        const char *cells[3][2] = {{"Name", "Value"}, {"Apples", "12"}, {"Pears", "7"}};
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 2; ++c)
+                table->cellAt(r, c).firstCursorPosition().insertText(QLatin1String(cells[r][c]));
+        }
+        cursor.movePosition(QTextCursor::End);
+    } else {
+        cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    }
+    cursor.insertText(QStringLiteral("The last paragraph, after the table."));
+}
+
+// The document's text, one line per paragraph (table cells included).
+QString documentText(const QTextDocument &doc)
+{
+    QStringList lines;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        lines.append(block.text());
+    return lines.join(QLatin1Char('\n'));
+}
+
+// All lines that differ, for the report.
+QString differences(const QString &written, const QString &converted)
+{
+    const QStringList a = written.split(QLatin1Char('\n'));
+    const QStringList b = converted.split(QLatin1Char('\n'));
+    QString out;
+    for (int i = 0; i < qMax(a.size(), b.size()); ++i) {
+        if (a.value(i) != b.value(i)) {
+            out += QStringLiteral("line %1\n  document:    %2\n  LibreOffice: %3\n")
+                       .arg(i + 1)
+                       .arg(a.value(i), b.value(i));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+class TestInterop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void libreOfficeReadsWriterOutput_data();
+    void libreOfficeReadsWriterOutput();
+
+private:
+    void compareListLabels(const QTextDocument &doc, const QString &officeText);
+};
+
+void TestInterop::libreOfficeReadsWriterOutput_data()
+{
+    QTest::addColumn<bool>("fullDocument");
+    QTest::addColumn<bool>("withTable");
+    QTest::newRow("full document") << true << false;
+    QTest::newRow("fragment") << false << false;
+    QTest::newRow("full document with a table") << true << true;
+    QTest::newRow("fragment with a table") << false << true;
+}
+
+void TestInterop::libreOfficeReadsWriterOutput()
+{
+    QFETCH(bool, fullDocument);
+    QFETCH(bool, withTable);
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        QSKIP("LibreOffice (soffice) is not installed");
+
+    if (withTable && !probeWriter().tables)
+        QSKIP("the writer does not write tables yet");
+    QTextDocument doc;
+    buildDocument(&doc, withTable);
+    const QByteArray rtf = documentToRtf(&doc, false, fullDocument, false, QString());
+    QVERIFY(!rtf.isEmpty());
+    // LRV_INTEROP_OUTPUT_DIR, when set, keeps the written RTF and
+    // LibreOffice's text there (scripts/interop-libreoffice.sh shows them).
+    const QString keep = qEnvironmentVariable("LRV_INTEROP_OUTPUT_DIR");
+    const QString stem =
+        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString rtfPath = dir.filePath(QStringLiteral("interop.rtf"));
+    {
+        QFile file(rtfPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(rtf), rtf.size());
+    }
+    // A private profile and home: no clash with a running office.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(office,
+                  {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                   QStringLiteral("-env:UserInstallation=file://") + dir.filePath("profile"),
+                   QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
+                   QStringLiteral("--outdir"), dir.path(), rtfPath});
+    QVERIFY(process.waitForFinished(180000));
+    QFile text(dir.filePath(QStringLiteral("interop.txt")));
+    QVERIFY2(text.open(QIODevice::ReadOnly), process.readAllStandardError().constData());
+    const QByteArray textBytes = text.readAll();
+    if (!keep.isEmpty()) {
+        QFile::remove(keep + QLatin1Char('/') + stem + QLatin1String(".rtf"));
+        QFile::copy(rtfPath, keep + QLatin1Char('/') + stem + QLatin1String(".rtf"));
+        QFile out(keep + QLatin1Char('/') + stem + QLatin1String(".txt"));
+        if (out.open(QIODevice::WriteOnly))
+            out.write(textBytes);
+    }
+    const QString converted = normaliseCorpusText(QString::fromUtf8(textBytes));
+    const QString written = normaliseCorpusText(documentText(doc));
+    if (written != converted)
+        qWarning("LibreOffice's text differs from the document's:\n%s",
+                 qPrintable(differences(written, converted)));
+    if (withTable) {
+        QEXPECT_FAIL("",
+                     "Writer fault: the paragraph before a table is written without its \\par, "
+                     "so LibreOffice joins its text to the first cell (\"A table follows.Name\")",
+                     Continue);
+    }
+    QCOMPARE(converted, written);
+    if (!withTable)
+        compareListLabels(doc, QString::fromUtf8(textBytes));
+}
+
+// LibreOffice's text shows list labels and indents list levels: each list
+// item must carry its own label (bullet or number) and the second level must
+// be indented further than the first.
+void TestInterop::compareListLabels(const QTextDocument &doc, const QString &officeText)
+{
+    const QStringList officeLines = officeText.split(QLatin1Char('\n'));
+    auto officeLine = [&](const QString &itemText) -> QString {
+        for (const QString &line : officeLines) {
+            if (line.trimmed().endsWith(itemText))
+                return line;
+        }
+        return QString();
+    };
+    auto indent = [](const QString &line) {
+        int n = 0;
+        while (n < line.size() && line.at(n).isSpace())
+            ++n;
+        return n;
+    };
+    QStringList expected, actual;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        QTextList *list = block.textList();
+        if (!list)
+            continue;
+        QString label;
+        switch (list->format().style()) {
+        case QTextListFormat::ListDisc:
+            label = QString(QChar(0x2022));
+            break;
+        case QTextListFormat::ListCircle:
+            label = QString(QChar(0x25E6));
+            break;
+        case QTextListFormat::ListDecimal:
+            label = QString::number(list->itemNumber(block) + 1) + QLatin1Char('.');
+            break;
+        default:
+            break;
+        }
+        expected.append(label + QLatin1Char(' ') + block.text());
+        actual.append(officeLine(block.text()).simplified());
+    }
+    if (actual != expected) {
+        qWarning("list labels differ:\n  document:    %s\n  LibreOffice: %s",
+                 qPrintable(expected.join(QLatin1String(" | "))),
+                 qPrintable(actual.join(QLatin1String(" | "))));
+    }
+    QEXPECT_FAIL("",
+                 "Writer fault: every list is written to the list table as a bullet list with "
+                 "empty level text, so LibreOffice shows the numbered list with bullets",
+                 Continue);
+    QCOMPARE(actual, expected);
+    QEXPECT_FAIL("",
+                 "Writer fault: a second-level list is written as a list of its own at level 0 "
+                 "without a left indent, so LibreOffice does not nest it",
+                 Continue);
+    QVERIFY(indent(officeLine(QStringLiteral("A detail of the second point"))) >
+            indent(officeLine(QStringLiteral("Second point"))));
+}
+
+QTEST_MAIN(TestInterop)
+#include "tst_interop.moc"
