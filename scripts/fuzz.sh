@@ -45,6 +45,7 @@ with open(sys.argv[2], "w") as f:
 PY
 
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:${LSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
 status=0
 for target in "${targets[@]}"; do

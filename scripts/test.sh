@@ -13,6 +13,7 @@ if [ "${LRV_SANITIZE:-0}" = "1" ]; then
   cmake --build "$build" -j"$jobs" >/dev/null
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+  export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:${LSAN_OPTIONS:-}"
   ctest --test-dir "$build" -L sanitize --output-on-failure -j"$jobs"
 else
   build="${LRV_BUILD_DIR:-$root/build}"

@@ -13,9 +13,11 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextOption>
+#include <QUrl>
 
 LRVTextRtfWriterPrivate::LRVTextRtfWriterPrivate(QIODevice *outputDevice) : device(outputDevice) {}
 
@@ -55,11 +57,62 @@ void movePageBreaksBefore(QTextDocument *doc)
     cursor.endEditBlock();
 }
 
+// QTextDocument::clone() copies the first block's format with its object index
+// as the source numbers it; when the first block belongs to a list, that index
+// names another object in the clone, or none (Qt then reads past its object
+// table). This copy goes through a document fragment instead and gives the
+// first block its format with the clone's own list.
+QTextDocument *cloneFirstBlockInGroup(QTextDocument *doc)
+{
+    auto *clone = new QTextDocument;
+    clone->setDefaultFont(doc->defaultFont());
+    clone->setDefaultTextOption(doc->defaultTextOption());
+    clone->setDefaultStyleSheet(doc->defaultStyleSheet());
+    clone->setDocumentMargin(doc->documentMargin());
+    clone->setIndentWidth(doc->indentWidth());
+    clone->setPageSize(doc->pageSize());
+    clone->setUseDesignMetrics(doc->useDesignMetrics());
+    clone->setMetaInformation(QTextDocument::DocumentTitle,
+                              doc->metaInformation(QTextDocument::DocumentTitle));
+    clone->setMetaInformation(QTextDocument::DocumentUrl,
+                              doc->metaInformation(QTextDocument::DocumentUrl));
+    clone->setBaseUrl(doc->baseUrl());
+    clone->rootFrame()->setFrameFormat(doc->rootFrame()->frameFormat());
+    clone->setUndoRedoEnabled(false);
+
+    QTextCursor cursor(clone);
+    if (!doc->isEmpty())
+        cursor.insertFragment(QTextDocumentFragment(doc));
+    cursor.movePosition(QTextCursor::Start);
+    QTextBlockFormat blockFormat = doc->begin().blockFormat();
+    blockFormat.setObjectIndex(clone->begin().blockFormat().objectIndex());
+    cursor.setBlockFormat(blockFormat);
+    // An empty document carries no fragment, and so no list, over.
+    if (QTextList *list = doc->begin().textList(); list && !clone->begin().textList())
+        cursor.createList(list->format());
+
+    // The pictures' pixels live in the source's resources.
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QUrl name(format.toImageFormat().name());
+            if (!clone->resource(QTextDocument::ImageResource, name).isValid())
+                clone->addResource(QTextDocument::ImageResource, name,
+                                   doc->resource(QTextDocument::ImageResource, name));
+        }
+    }
+    clone->setUndoRedoEnabled(doc->isUndoRedoEnabled());
+    return clone;
+}
+
 // A clone of the document. QTextDocument::clone() does not carry the formats
 // of an empty first block over, so they are set again.
 QTextDocument *cloneDocument(QTextDocument *doc)
 {
-    QTextDocument *clone = doc->clone();
+    QTextDocument *clone =
+        doc->begin().blockFormat().objectIndex() != -1 ? cloneFirstBlockInGroup(doc) : doc->clone();
     const QTextBlock sourceFirst = doc->firstBlock();
     const QTextBlock cloneFirst = clone->firstBlock();
     if (!cloneFirst.textList() && sourceFirst.text().isEmpty()) {

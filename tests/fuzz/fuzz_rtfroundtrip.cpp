@@ -1,0 +1,56 @@
+// Read, write, read of arbitrary bytes. Whatever the first read makes of the
+// input, the writer's output must read back without error and with the same
+// text (compared without white space, paragraph marks and object characters,
+// which the round trip may move).
+
+#include "fuzzapp.h"
+#include "lrvrtfconvert.h"
+#include "lrvtextrtfreader.h"
+
+#include <QBuffer>
+#include <QTextDocument>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QString comparableText(const QTextDocument &document)
+{
+    QString text = document.toRawText();
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch.isSpace() || ch == QChar::ObjectReplacementCharacter || ch == QChar::Nbsp ||
+            ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
+            continue;
+        out.append(ch);
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    ensureFuzzApplication();
+    QBuffer input;
+    input.setData(reinterpret_cast<const char *>(data), qsizetype(size));
+    QTextDocument first;
+    LRVTextRtfReader reader(&input);
+    reader.read(&first);
+
+    const QByteArray rtf = documentToRtf(&first, false, false, true, QString());
+    if (rtf.isEmpty())
+        return 0;
+    QTextDocument second;
+    if (!rtfToDocument(rtf, &second)) {
+        std::fprintf(stderr, "written RTF does not read back:\n%s\n", rtf.constData());
+        std::abort();
+    }
+    if (comparableText(first) != comparableText(second)) {
+        std::fprintf(stderr, "text differs after the round trip:\n%s\n", rtf.constData());
+        std::abort();
+    }
+    return 0;
+}
