@@ -62,7 +62,8 @@ for target in "${targets[@]}"; do
     extra=()
     ;;
   fuzz_rtfroundtrip)
-    kind=roundtrip
+    # The round-trip test and the bad-input replay both read this folder.
+    kind=reader
     extra=(-dict="$dict")
     find "$root/tests" "$root/samples" -name '*.rtf' -size -64k -exec cp {} "$corpus/" \;
     ;;

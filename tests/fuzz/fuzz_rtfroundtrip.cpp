@@ -48,8 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::fprintf(stderr, "written RTF does not read back:\n%s\n", rtf.constData());
         std::abort();
     }
-    if (comparableText(first) != comparableText(second)) {
-        std::fprintf(stderr, "text differs after the round trip:\n%s\n", rtf.constData());
+    const QString before = comparableText(first);
+    const QString after = comparableText(second);
+    if (before != after) {
+        qsizetype at = 0;
+        while (at < before.size() && at < after.size() && before.at(at) == after.at(at))
+            ++at;
+        std::fprintf(stderr,
+                     "text differs after the round trip at %lld:\nread:    %s\nwritten: %s\n%s\n",
+                     static_cast<long long>(at), before.mid(at, 40).toUtf8().toHex(' ').constData(),
+                     after.mid(at, 40).toUtf8().toHex(' ').constData(), rtf.constData());
         std::abort();
     }
     return 0;

@@ -168,6 +168,12 @@ void TestRtfTokenizer::invalidCharacters_data()
         << QByteArray("{\\rtf1 \\'7f}") << false << QString::fromUtf8("\uFFFD");
     QTest::newRow("raw latin-1 kept")
         << QByteArray("{\\rtf1 \xe9}") << true << QString::fromUtf8("\u00E9");
+    QTest::newRow("plain text input replaced") << QByteArray("a\x7f"
+                                                             "b")
+                                               << false << QString::fromUtf8("a\uFFFDb");
+    QTest::newRow("plain text input removed") << QByteArray("a\x7f"
+                                                            "b")
+                                              << true << "ab";
     QTest::newRow("undefined 1252 byte")
         << QByteArray("{\\rtf1 a\\'81b}") << true << QString::fromUtf8("a") + QChar(0) + "b";
 }

@@ -156,4 +156,6 @@ private:
     int readHexEscape();
     int readBinary(int length);
     void insertPlainTextFallback();
+    // Removes, or replaces with U+FFFD, the characters U+007F to U+009F.
+    void cleanInvalidCharacters(QString &text) const;
 };

@@ -303,6 +303,22 @@ int LRVTextRtfReaderPrivate::popGroup()
     return NoError;
 }
 
+void LRVTextRtfReaderPrivate::cleanInvalidCharacters(QString &text) const
+{
+    // C1 controls and DEL are never valid text.
+    for (qsizetype i = 0; i < text.size();) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= 0x7F && c <= 0x9F) {
+            if (removeInvalidCharacters) {
+                text.remove(i, 1);
+                continue;
+            }
+            text[i] = QChar(QChar::ReplacementCharacter);
+        }
+        ++i;
+    }
+}
+
 void LRVTextRtfReaderPrivate::flushText()
 {
     if (skipDepth != 0) {
@@ -310,18 +326,7 @@ void LRVTextRtfReaderPrivate::flushText()
         return;
     }
 
-    // C1 controls and DEL are never valid text.
-    for (qsizetype i = 0; i < pendingText.size();) {
-        const char16_t c = pendingText.at(i).unicode();
-        if (c >= 0x7F && c <= 0x9F) {
-            if (removeInvalidCharacters) {
-                pendingText.remove(i, 1);
-                continue;
-            }
-            pendingText[i] = QChar(QChar::ReplacementCharacter);
-        }
-        ++i;
-    }
+    cleanInvalidCharacters(pendingText);
 
     switch (destination) {
     case DestBody:
@@ -517,6 +522,9 @@ void LRVTextRtfReaderPrivate::insertPlainTextFallback()
     bytes.append(device->readAll());
     window.clear();
     readPosition = 0;
+    // The same characters are invalid here as in RTF text.
+    QString text = QString::fromLocal8Bit(bytes);
+    cleanInvalidCharacters(text);
     cursor->movePosition(QTextCursor::Start);
-    cursor->insertText(QString::fromLocal8Bit(bytes));
+    cursor->insertText(text);
 }
