@@ -77,7 +77,7 @@ with open(out, "w", encoding="utf-8") as f:
     f.write("</body></html>\n")
 PY
 mkdir -p "$work/conv"
-timeout "$limit" soffice --headless --norestore "$profile" --infilter="HTML (StarWriter)" \
+timeout -k 10 "$limit" soffice --headless --norestore "$profile" --infilter="HTML (StarWriter)" \
   --convert-to "rtf:Rich Text Format" --outdir "$work/conv" "$work/office.html" >/dev/null 2>&1 || true
 if [ -s "$work/conv/office.rtf" ]; then
   mv "$work/conv/office.rtf" "$work/libreoffice.rtf"
@@ -100,11 +100,15 @@ run() {
     unrtf) cmd=(unrtf --text "$input") ;;
   esac
   set +e
-  /usr/bin/time -f "%e %M" -o "$work/time" timeout "$limit" "${cmd[@]}" >"$work/out/stdout" 2>"$work/out/stderr"
+  /usr/bin/time -f "%e %M" -o "$work/time" timeout -k 10 "$limit" "${cmd[@]}" >"$work/out/stdout" 2>"$work/out/stderr"
   local rc=$?
   set -e
-  [ $rc -eq 124 ] && status=timeout
-  [ $rc -ne 0 ] && [ $rc -ne 124 ] && status="exit$rc"
+  # 124: timed out; 137: killed after the grace period that follows.
+  if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then
+    status=timeout
+  elif [ $rc -ne 0 ]; then
+    status="exit$rc"
+  fi
   case "$tool" in
     richprobe) [ "$(cat "$work/out/stdout")" = "Success" ] || status="${status}/no-success" ;;
     writer) extra=$(awk '$1 == "write" { print $(NF-1) }' "$work/out/stdout") ;;
