@@ -55,13 +55,7 @@ QHash<QString, QString> knownReaderFaults()
 // Pictures the reader loses: file name -> message.
 QHash<QString, QString> knownPictureFaults()
 {
-    const QString sizeWordsLast = QStringLiteral(
-        "Reader fault: pandoc writes \\pict\\pngblip before \\picw, \\pich, \\picwgoal and "
-        "\\pichgoal; the size words put the reader back into text data mode, so the picture's "
-        "hexadecimal data after them is dropped and the picture is lost");
     return {
-        {QStringLiteral("notes.pandoc.rtf"), sizeWordsLast},
-        {QStringLiteral("web.pandoc.rtf"), sizeWordsLast},
         {QStringLiteral("prose.libreoffice.rtf"),
          QStringLiteral("Reader limitation: LibreOffice writes an as-character picture as a shape "
                         "(\\shp with the picture in the pib shape property, inside a SHAPE field "

@@ -554,7 +554,8 @@ void TestRtfNotes::pictureInsideLinkedNote()
     const QList<Anchor> anchors = anchorsOf(result.document.get());
     QCOMPARE(anchors.size(), 1);
     // The picture went into the note, not into the running text.
-    QCOMPARE(anchors.first().format.stringProperty(LRVNotePlainText), QStringLiteral("pq"));
+    QCOMPARE(anchors.first().format.stringProperty(LRVNotePlainText),
+             QStringLiteral("p") + QChar(QChar::ObjectReplacementCharacter) + QStringLiteral("q"));
     QVERIFY(!result.document->toRawText().contains(QChar::ObjectReplacementCharacter));
 }
 

@@ -205,9 +205,11 @@ void TestRtfPictures::dataOnlyAfterFormatWords_data()
     QTest::addColumn<int>("count");
 
     const QByteArray hex = makePng().toHex();
-    QTest::newRow("after picw") << "{\\pict\\pngblip\\picw20 " + hex + "}" << 0;
-    QTest::newRow("after goal size")
-        << "{\\pict\\pngblip\\picwgoal300\\pichgoal150 " + hex + "}" << 0;
+    QTest::newRow("no format word") << "{\\pict\\picw20 " + hex + "}" << 0;
+    QTest::newRow("sizes after format") << "{\\pict\\pngblip\\picw20 " + hex + "}" << 1;
+    QTest::newRow("goal size after format")
+        << "{\\pict\\pngblip\\picwgoal300\\pichgoal150 " + hex + "}" << 1;
+    QTest::newRow("other word after format") << "{\\pict\\pngblip\\b " + hex + "}" << 0;
     QTest::newRow("unknown word between") << "{\\pict\\pngblip\\blipuid123 " + hex + "}" << 1;
     QTest::newRow("skipped group between")
         << "{\\pict\\pngblip{\\*\\blipuid 0123}" + hex + "}" << 1;

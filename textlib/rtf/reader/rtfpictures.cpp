@@ -47,6 +47,15 @@ QString addImageResource(QTextCursor *cursor, const QImage &image)
 
 } // namespace
 
+void LRVRtfPictureReader::keepPictureData()
+{
+    // Size and scale words after the format word (the order some writers
+    // use) leave the picture's hexadecimal data to follow; without a format
+    // word the data is still ignored.
+    if (d.destination == DestPicture && !m_formatName.isEmpty())
+        d.dataMode = 1;
+}
+
 LRVRtfPictureReader::LRVRtfPictureReader(LRVTextRtfReaderPrivate &reader) : d(reader) {}
 
 int LRVRtfPictureReader::handleWord(const LRVRtfControlWord &word)
@@ -70,21 +79,27 @@ int LRVRtfPictureReader::handleWord(const LRVRtfControlWord &word)
         break;
     case KwPicw:
         m_picWidth = word.parameter;
+        keepPictureData();
         break;
     case KwPich:
         m_picHeight = word.parameter;
+        keepPictureData();
         break;
     case KwPicwgoal:
         m_goalWidth = twipsToUnits(word.parameter);
+        keepPictureData();
         break;
     case KwPichgoal:
         m_goalHeight = twipsToUnits(word.parameter);
+        keepPictureData();
         break;
     case KwPicscalex:
         m_scaleX = word.parameter;
+        keepPictureData();
         break;
     case KwPicscaley:
         m_scaleY = word.parameter;
+        keepPictureData();
         break;
     case KwNisusfilename:
         d.destination = DestPictureFileName;

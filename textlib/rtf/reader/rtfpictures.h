@@ -22,6 +22,8 @@ public:
     void endEmbeddedPdf();
 
 private:
+    // Back to hexadecimal data after a size word that follows the format word.
+    void keepPictureData();
     // Forgets the settings a picture group with data consumes.
     void resetPictureSettings();
 
