@@ -213,11 +213,18 @@ void TestRtfWriteListsAndTables::listTable()
     cursor.createList(QTextListFormat::ListDecimal);
 
     const QByteArray rtf = writeRtf(&doc);
+    // A bullet style without level definitions gets the default level; a
+    // numbered style keeps its numbering.
     const QByteArray level =
         levelGroup(23, "{\\leveltext\\leveltemplateid1\\'00;}{\\levelnumbers;}", 0, 0);
+    const QByteArray numbered = levelGroup(0,
+                                           "{\\*\\levelmarker \\{decimal\\}.}"
+                                           "{\\leveltext\\leveltemplateid1\\'02\\'00.;}"
+                                           "{\\levelnumbers\\'01;}",
+                                           0, 0);
     QCOMPARE(listTableOf(rtf),
              "{\\*\\listtable\n{\\list\\listtemplateid1\\listhybrid\n" + level +
-                 "{\\listname ;}\\listid1}\n{\\list\\listtemplateid2\\listhybrid\n" + level +
+                 "{\\listname ;}\\listid1}\n{\\list\\listtemplateid2\\listhybrid\n" + numbered +
                  "{\\listname ;}\\listid2}}\n{\\*\\listoverridetable"
                  "{\\listoverride\\listid1\\listoverridecount0\\ls1}"
                  "{\\listoverride\\listid2\\listoverridecount0\\ls2}}\n");

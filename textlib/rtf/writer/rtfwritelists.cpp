@@ -16,6 +16,38 @@
 
 namespace {
 
+// A list made with Qt's own list styles carries no level definitions. For a
+// numbered style its one level is taken from the style, so that the list
+// stays numbered; bullet styles keep the default level.
+LRVListLevelDef levelOfPlainListFormat(const QTextListFormat &format)
+{
+    LRVListLevelDef level;
+    switch (format.style()) {
+    case QTextListFormat::ListDecimal:
+        level.type = LRVListLevelDecimal;
+        break;
+    case QTextListFormat::ListLowerAlpha:
+        level.type = LRVListLevelLowerAlpha;
+        break;
+    case QTextListFormat::ListUpperAlpha:
+        level.type = LRVListLevelUpperAlpha;
+        break;
+    case QTextListFormat::ListLowerRoman:
+        level.type = LRVListLevelLowerRoman;
+        break;
+    case QTextListFormat::ListUpperRoman:
+        level.type = LRVListLevelUpperRoman;
+        break;
+    default:
+        // Bullet styles keep the default level.
+        return level;
+    }
+    const QString suffix = format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix()
+                                                                             : QStringLiteral(".");
+    level.levelText = format.numberPrefix() + QStringLiteral("%0") + suffix;
+    return level;
+}
+
 // \levelnfc of a level type.
 int levelNumberFormat(int type)
 {
@@ -213,7 +245,8 @@ void LRVTextRtfWriterPrivate::writeListTable()
         if (entry.list)
             levels = levelsOfListFormat(entry.list->format());
         if (levels.isEmpty())
-            levels.append(LRVListLevelDef());
+            levels.append(entry.list ? levelOfPlainListFormat(entry.list->format())
+                                     : LRVListLevelDef());
         const qsizetype levelCount = qMin<qsizetype>(levels.size(), 8);
         for (qsizetype v = 0; v < levelCount; ++v)
             writeListLevel(*this, levels.at(v), int(v), entry.charFormat);
