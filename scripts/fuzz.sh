@@ -84,7 +84,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$root/tests/regression/$kind"
   for a in "$artifacts"*; do
     [ -f "$a" ] || continue
-    cp "$a" "$root/tests/regression/$kind/$target-$(basename "$a")"
+    cp -n "$a" "$root/tests/regression/$kind/$target-$(basename "$a")"
     echo "kept $(basename "$a") as a regression input"
   done
 done
