@@ -80,7 +80,11 @@ bool blockFormatFromBytes(const QByteArray &bytes, QTextBlockFormat &blockFormat
         double position = 0;
         QChar delimiter;
         in >> type >> position >> delimiter;
-        tabs.append(QTextOption::Tab(position, QTextOption::TabType(type), delimiter));
+        // Only Qt's four tab kinds are tab types; anything else is bad data.
+        if (type < QTextOption::LeftTab || type > QTextOption::DelimiterTab)
+            in.setStatus(QDataStream::ReadCorruptData);
+        else
+            tabs.append(QTextOption::Tab(position, QTextOption::TabType(type), delimiter));
     }
     if (!streamOk(in))
         return false;
