@@ -1,117 +1,20 @@
 // Control-word dispatch: one switch over the keyword ids that hands each
 // family of words to the reader part that owns it, and the end-of-group
 // dispatch by destination.
+//
+// Families that may move the cursor or change the document (tables, lists,
+// pictures, fields, notes, the style sheet, page settings) release the cursor
+// first, so that body text held back is inserted before them. Character,
+// colour, font and paragraph-property words change only the current formats;
+// the paragraph part releases the cursor itself for its breaks.
 
 #include "lrvtextrtfreader_p.h"
 #include "rtfkeywords.h"
-
-namespace {
-
-// Words that change only the current character format, the pending text or
-// the tokenizer's own state: held-back body text may stay held back across
-// them. Every other word may touch the cursor or the document.
-bool leavesCursorAlone(int id)
-{
-    switch (id) {
-    case KwUc:
-    case KwU:
-    case KwHexChar:
-    case KwIgnorable:
-    case KwF:
-    case KwFprq:
-    case KwCf:
-    case KwCb:
-    case KwHighlight:
-    case KwChcfpat:
-    case KwChcbpat:
-    case KwStrikec:
-    case KwFs:
-    case KwI:
-    case KwB:
-    case KwOutl:
-    case KwStrokec:
-    case KwSub:
-    case KwSuper:
-    case KwNosupersub:
-    case KwStrike:
-    case KwStriked:
-    case KwCaps:
-    case KwScaps:
-    case KwUlnone:
-    case KwUl:
-    case KwUlc:
-    case KwUld:
-    case KwUldash:
-    case KwUldashd:
-    case KwUldashdd:
-    case KwUlwave:
-    case KwUlw:
-    case KwUldb:
-    case KwPlain:
-    case KwUp:
-    case KwDn:
-    case KwLrvrevlvl:
-    case KwNonBreakingSpace:
-    case KwOptionalHyphen:
-    case KwNonBreakingHyphen:
-    case KwBackslash:
-    case KwOpenBrace:
-    case KwCloseBrace:
-    case KwTab:
-    case KwLquote:
-    case KwRquote:
-    case KwLdblquote:
-    case KwRdblquote:
-    case KwEndash:
-    case KwEmdash:
-    case KwBullet:
-    case KwLine:
-    // Paragraph properties: they change the current paragraph format only.
-    case KwPard:
-    case KwKeepn:
-    case KwPagebb:
-    case KwPardeftab:
-    case KwTx:
-    case KwTqr:
-    case KwTqc:
-    case KwTqdec:
-    case KwLi:
-    case KwFi:
-    case KwRi:
-    case KwLin:
-    case KwRin:
-    case KwSl:
-    case KwSlmult:
-    case KwSb:
-    case KwSa:
-    case KwQl:
-    case KwQr:
-    case KwQc:
-    case KwQj:
-    case KwLtrpar:
-    case KwRtlpar:
-    case KwOutlinelevel:
-    // Known words without an effect.
-    case KwLtrch:
-    case KwRtlch:
-    case KwLoch:
-    case KwHich:
-    case KwDbch:
-    case KwAf:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int parameter)
 {
     dataMode = 0;
     const LRVRtfControlWord word{id, hasParameter, parameter};
-    if (!leavesCursorAlone(id))
-        releaseCursor();
 
     switch (id) {
     case KwNone:
@@ -269,6 +172,7 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwStylesheet:
     case KwS:
     case KwCs:
+        releaseCursor();
         return styleSheet.handleWord(word);
 
     // Document settings.
@@ -279,6 +183,7 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwMargr:
     case KwMargt:
     case KwMargb:
+        releaseCursor();
         return settings.handleWord(word);
 
     // Tables.
@@ -310,6 +215,7 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwCell:
     case KwRow:
     case KwLastrow:
+        releaseCursor();
         return notes.collectingNote() ? notes.handleTableWordInNote(word) : tables.handleWord(word);
 
     // Lists.
@@ -329,6 +235,7 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwLs:
     case KwListoverride:
     case KwIlvl:
+        releaseCursor();
         return lists.handleWord(word);
 
     // Pictures and embedded objects.
@@ -346,12 +253,14 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwLorvanepdf:
     case KwPdffilename:
     case KwMathmlequation:
+        releaseCursor();
         return pictures.handleWord(word);
 
     // Fields.
     case KwField:
     case KwFldinst:
     case KwFldrslt:
+        releaseCursor();
         return fields.handleWord(word);
 
     // Notes.
@@ -359,6 +268,7 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwAtrfstart:
     case KwAtrfend:
     case KwFootnote:
+        releaseCursor();
         return notes.handleWord(word);
 
     default:

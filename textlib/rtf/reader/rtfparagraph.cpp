@@ -113,10 +113,12 @@ int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
     switch (word.id) {
     case KwPar:
     case KwParLineFeed:
+        d.releaseCursor();
         d.ensureParagraph();
         d.cursor->insertBlock();
         break;
     case KwPage: {
+        d.releaseCursor();
         d.ensureParagraph();
         QTextBlockFormat blockFormat = d.cursor->blockFormat();
         blockFormat.setPageBreakPolicy(blockFormat.pageBreakPolicy() |
