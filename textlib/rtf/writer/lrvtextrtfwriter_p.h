@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
+#include <QTextFrame>
 #include <QUuid>
 
 class QIODevice;
@@ -155,6 +156,8 @@ public:
 
     // ---- Paragraphs and characters -----------------------------------------
     void writeFrame(QTextFrame *frame);
+    // The blocks (when writeBlocks) and tables of a frame or cell, in order.
+    void writeFrameItems(QTextFrame::iterator it, bool writeBlocks);
     void writeParagraph(const QTextBlock &block);
     void writeParagraphProperties(const QTextBlockFormat &format, const QTextList *list);
     void writeStyleReference(const QTextFormat &format, bool writeDefault);

@@ -21,7 +21,13 @@ void LRVTextRtfWriterPrivate::writeFrame(QTextFrame *frame)
 {
     skipNextEmptyBlock = false;
     firstParagraph = true;
-    for (QTextFrame::iterator it = frame->begin(); !it.atEnd(); ++it) {
+    writeFrameItems(frame->begin(), tableDepth == 0);
+    skipNextEmptyBlock = false;
+}
+
+void LRVTextRtfWriterPrivate::writeFrameItems(QTextFrame::iterator it, bool writeBlocks)
+{
+    for (; !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
             if (QTextTable *table = qobject_cast<QTextTable *>(child)) {
                 writeTable(table);
@@ -36,10 +42,9 @@ void LRVTextRtfWriterPrivate::writeFrame(QTextFrame *frame)
             continue;
         }
         const QTextBlock block = it.currentBlock();
-        if (block.isValid() && tableDepth == 0)
+        if (block.isValid() && writeBlocks)
             writeParagraph(block);
     }
-    skipNextEmptyBlock = false;
 }
 
 namespace {

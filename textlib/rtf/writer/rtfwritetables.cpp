@@ -42,22 +42,7 @@ void LRVTextRtfWriterPrivate::writeTable(QTextTable *table)
             if (cell.isValid() && cell.row() == r && cell.column() == c) {
                 flushDelimiter();
                 firstParagraph = true;
-                for (QTextFrame::iterator it = cell.begin(); !it.atEnd(); ++it) {
-                    if (QTextFrame *child = it.currentFrame()) {
-                        if (QTextTable *nested = qobject_cast<QTextTable *>(child)) {
-                            writeTable(nested);
-                            skipNextEmptyBlock = true;
-                        } else {
-                            const QList<QTextFrame *> children = child->childFrames();
-                            for (QTextFrame *inner : children)
-                                writeFrame(inner);
-                        }
-                        continue;
-                    }
-                    const QTextBlock block = it.currentBlock();
-                    if (block.isValid())
-                        writeParagraph(block);
-                }
+                writeFrameItems(cell.begin(), true);
             }
             // One cell end per column, covered columns included, so that
             // the cell ends match the \cellx of the row definition.
