@@ -59,10 +59,14 @@ public:
     {
         commitBodyRun();
         blockHasText = false;
+        emptyBlockDocument = nullptr;
     }
     // Gives the cursor's block, while it has no text, the current character
     // and paragraph formats.
     void applyFormatsToEmptyBlock();
+    // Ends the cursor's paragraph and starts an empty one with the current
+    // formats, remembered so the next text needs no look at the document.
+    void breakParagraph();
 
     // Input window access for handlers that read bytes directly.
     // The byte n places after the read position; refills once if needed.
@@ -113,6 +117,14 @@ public:
     // The cursor's block holds text we inserted, and nothing has touched the
     // cursor since: its formats need no further look.
     bool blockHasText = false;
+    // What breakParagraph() left: the cursor's block was empty with these
+    // formats while the cursor stays in this document at this position and
+    // the document keeps this length. Releasing the cursor forgets it.
+    QTextDocument *emptyBlockDocument = nullptr;
+    int emptyBlockPosition = -1;
+    int emptyBlockLength = -1;
+    QTextBlockFormat emptyBlockFormat;
+    QTextCharFormat emptyBlockCharFormat;
 
     // Group stacks: one entry per open group.
     QList<QTextCharFormat> charFormatStack;

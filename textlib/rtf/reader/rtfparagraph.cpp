@@ -113,9 +113,7 @@ int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
     switch (word.id) {
     case KwPar:
     case KwParLineFeed:
-        d.releaseCursor();
-        d.ensureParagraph();
-        d.cursor->insertBlock();
+        d.breakParagraph();
         break;
     case KwPage: {
         d.releaseCursor();

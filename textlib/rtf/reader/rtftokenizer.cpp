@@ -395,6 +395,7 @@ void LRVTextRtfReaderPrivate::commitBodyRun()
         return;
     bodyRunCursor->insertText(bodyRun, bodyRunFormat);
     blockHasText = bodyRunCursor == cursor;
+    emptyBlockDocument = nullptr;
     bodyRun.clear();
     bodyRunCursor = nullptr;
 }
@@ -405,6 +406,7 @@ void LRVTextRtfReaderPrivate::ensureParagraph()
     if (!paragraphStarted) {
         paragraphStarted = true;
         blockHasText = false;
+        emptyBlockDocument = nullptr;
         tables.bringToTableLevel();
     }
     if (!blockHasText)
@@ -413,6 +415,20 @@ void LRVTextRtfReaderPrivate::ensureParagraph()
 
 void LRVTextRtfReaderPrivate::applyFormatsToEmptyBlock()
 {
+    if (emptyBlockDocument && emptyBlockDocument == cursor->document() &&
+        emptyBlockPosition == cursor->position() &&
+        emptyBlockLength == emptyBlockDocument->characterCount()) {
+        if (emptyBlockCharFormat != currentCharFormat) {
+            cursor->setBlockCharFormat(currentCharFormat);
+            emptyBlockCharFormat = currentCharFormat;
+        }
+        if (emptyBlockFormat != currentBlockFormat) {
+            cursor->setBlockFormat(currentBlockFormat);
+            emptyBlockFormat = currentBlockFormat;
+        }
+        return;
+    }
+    emptyBlockDocument = nullptr;
     const QTextBlock block = cursor->block();
     if (!block.begin().atEnd())
         return;
@@ -422,6 +438,19 @@ void LRVTextRtfReaderPrivate::applyFormatsToEmptyBlock()
         cursor->setBlockCharFormat(currentCharFormat);
     if (block.blockFormat() != currentBlockFormat)
         cursor->setBlockFormat(currentBlockFormat);
+}
+
+void LRVTextRtfReaderPrivate::breakParagraph()
+{
+    releaseCursor();
+    ensureParagraph();
+    cursor->insertBlock(currentBlockFormat, currentCharFormat);
+    emptyBlockDocument = cursor->document();
+    emptyBlockPosition = cursor->position();
+    emptyBlockLength = emptyBlockDocument->characterCount();
+    emptyBlockFormat = currentBlockFormat;
+    emptyBlockCharFormat = currentCharFormat;
+    emptyBlockCharFormat.clearProperty(QTextFormat::ObjectIndex);
 }
 
 int LRVTextRtfReaderPrivate::readUnicodeChar(const LRVRtfControlWord &word)
