@@ -124,7 +124,7 @@ bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvali
     document->setUndoRedoEnabled(false);
 
     QTextCursor cursor(document);
-    d->cursor = &cursor;
+    d->setCursor(&cursor);
     cursor.beginEditBlock();
 
     d->destination = DestBody;
@@ -136,7 +136,7 @@ bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvali
     // released by the table part, which hands the read's own cursor back.
     d->tables.finishRead();
     cursor.endEditBlock();
-    d->cursor = nullptr;
+    d->setCursor(nullptr);
 
     QTextOption option = document->defaultTextOption();
     option.setFlags(QTextOption::Flags());

@@ -48,18 +48,22 @@ public:
     void flushText();
     // Called before anything goes into a body paragraph.
     void ensureParagraph();
-    // Inserts text at the cursor with the current character format, into a
-    // paragraph made ready first.
-    void insertBodyText(const QString &text);
     // Inserts the body text held back while the format stayed the same.
     // Anything that touches the cursor or the document runs it first.
     void commitBodyRun();
+    // Makes another cursor current; what was known of the last one's block
+    // does not carry over (its document may be gone).
+    void setCursor(QTextCursor *newCursor)
+    {
+        cursor = newCursor;
+        emptyBlock.document = nullptr;
+    }
     // Before anything that may move the cursor or change its document.
     void releaseCursor()
     {
         commitBodyRun();
+        forgetEmptyBlock();
         blockHasText = false;
-        emptyBlockDocument = nullptr;
     }
     // Gives the cursor's block, while it has no text, the current character
     // and paragraph formats.
@@ -67,6 +71,13 @@ public:
     // Ends the cursor's paragraph and starts an empty one with the current
     // formats, remembered so the next text needs no look at the document.
     void breakParagraph();
+    // The empty block at the cursor: whether it is still the one remembered,
+    // remembering it with the current formats applied, writing the formats
+    // noted for it since, and writing them before letting it go.
+    bool emptyBlockKnown() const;
+    void rememberEmptyBlock(bool formatsApplied);
+    void syncEmptyBlock();
+    void forgetEmptyBlock();
 
     // Input window access for handlers that read bytes directly.
     // The byte n places after the read position; refills once if needed.
@@ -117,14 +128,22 @@ public:
     // The cursor's block holds text we inserted, and nothing has touched the
     // cursor since: its formats need no further look.
     bool blockHasText = false;
-    // What breakParagraph() left: the cursor's block was empty with these
-    // formats while the cursor stays in this document at this position and
-    // the document keeps this length. Releasing the cursor forgets it.
-    QTextDocument *emptyBlockDocument = nullptr;
-    int emptyBlockPosition = -1;
-    int emptyBlockLength = -1;
-    QTextBlockFormat emptyBlockFormat;
-    QTextCharFormat emptyBlockCharFormat;
+    // An empty block the reader made or checked: it stays known while the
+    // cursor keeps its document and position and the document its length.
+    // Formats applied to it so far (read from the block when first needed),
+    // and formats it is to get.
+    struct EmptyBlock
+    {
+        QTextDocument *document = nullptr;
+        int position = -1;
+        int length = -1;
+        QTextBlockFormat appliedBlockFormat;
+        QTextCharFormat appliedCharFormat;
+        QTextBlockFormat wantedBlockFormat;
+        QTextCharFormat wantedCharFormat;
+        bool appliedKnown = false;
+        bool wantedSet = false;
+    } emptyBlock;
 
     // Group stacks: one entry per open group.
     QList<QTextCharFormat> charFormatStack;

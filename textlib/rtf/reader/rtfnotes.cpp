@@ -116,7 +116,7 @@ void LRVRtfNoteReader::openNote(bool footnote)
 
         note.savedCursor = d.cursor;
         note.savedParagraphStarted = d.paragraphStarted;
-        d.cursor = &cursor;
+        d.setCursor(&cursor);
         // Paragraph marks of the note must not bring the running text's
         // tables to a new level.
         d.paragraphStarted = true;
@@ -166,6 +166,7 @@ void LRVRtfNoteReader::appendNoteText(const QString &text, int kind)
         return;
     QTextCharFormat format = d.currentCharFormat;
     format.setProperty(footnote ? LRVInlineFootnote : LRVInlineAnnotation, true);
+    d.forgetEmptyBlock();
     if (d.cursor->block().length() == 1) {
         d.cursor->setBlockCharFormat(format);
         d.cursor->setBlockFormat(d.currentBlockFormat);
@@ -197,7 +198,7 @@ void LRVRtfNoteReader::closeNote(const OpenNote &note)
         // The cursor from before the note comes back, unless something else
         // has taken the reader's cursor meanwhile.
         if (d.cursor == &cursor)
-            d.cursor = note.savedCursor;
+            d.setCursor(note.savedCursor);
         d.paragraphStarted = note.savedParagraphStarted;
         std::unique_ptr<QTextDocument> document = std::move(noteDocument(note.footnote));
         cursor = QTextCursor();

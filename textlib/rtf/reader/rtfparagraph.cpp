@@ -118,6 +118,7 @@ int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
     case KwPage: {
         d.releaseCursor();
         d.ensureParagraph();
+        d.forgetEmptyBlock();
         QTextBlockFormat blockFormat = d.cursor->blockFormat();
         blockFormat.setPageBreakPolicy(blockFormat.pageBreakPolicy() |
                                        QTextFormat::PageBreak_AlwaysAfter);

@@ -188,7 +188,7 @@ bool LRVRtfTableReader::spend(qint64 units)
 void LRVRtfTableReader::setCellCursor(QTextDocument *document)
 {
     auto cursor = std::make_unique<QTextCursor>(document);
-    d.cursor = cursor.get();
+    d.setCursor(cursor.get());
     cellCursor = std::move(cursor);
 }
 
@@ -234,7 +234,7 @@ void LRVRtfTableReader::popTable(bool setWidths)
         setColumnWidths(*table);
     // Hand the cursor back before the cell documents go: the cursor of ours
     // on this table's cell is deleted, the parent cursor becomes current.
-    d.cursor = table->parentCursor;
+    d.setCursor(table->parentCursor);
     cellCursor = std::move(table->ownedParentCursor);
 }
 

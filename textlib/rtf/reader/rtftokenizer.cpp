@@ -383,19 +383,13 @@ void LRVTextRtfReaderPrivate::flushText()
     pendingText.clear();
 }
 
-void LRVTextRtfReaderPrivate::insertBodyText(const QString &text)
-{
-    ensureParagraph();
-    cursor->insertText(text, currentCharFormat);
-}
-
 void LRVTextRtfReaderPrivate::commitBodyRun()
 {
     if (bodyRun.isEmpty())
         return;
+    forgetEmptyBlock();
     bodyRunCursor->insertText(bodyRun, bodyRunFormat);
     blockHasText = bodyRunCursor == cursor;
-    emptyBlockDocument = nullptr;
     bodyRun.clear();
     bodyRunCursor = nullptr;
 }
@@ -406,51 +400,94 @@ void LRVTextRtfReaderPrivate::ensureParagraph()
     if (!paragraphStarted) {
         paragraphStarted = true;
         blockHasText = false;
-        emptyBlockDocument = nullptr;
+        forgetEmptyBlock();
         tables.bringToTableLevel();
     }
     if (!blockHasText)
         applyFormatsToEmptyBlock();
+    // Callers insert at the cursor next: the block must carry its formats.
+    syncEmptyBlock();
+}
+
+bool LRVTextRtfReaderPrivate::emptyBlockKnown() const
+{
+    return emptyBlock.document && emptyBlock.document == cursor->document() &&
+           emptyBlock.position == cursor->position() &&
+           emptyBlock.length == emptyBlock.document->characterCount();
+}
+
+void LRVTextRtfReaderPrivate::rememberEmptyBlock(bool formatsApplied)
+{
+    emptyBlock.document = cursor->document();
+    emptyBlock.position = cursor->position();
+    emptyBlock.length = emptyBlock.document->characterCount();
+    emptyBlock.appliedKnown = formatsApplied;
+    emptyBlock.wantedSet = false;
+    if (formatsApplied) {
+        emptyBlock.appliedCharFormat = currentCharFormat;
+        emptyBlock.appliedBlockFormat = currentBlockFormat;
+    }
+}
+
+void LRVTextRtfReaderPrivate::syncEmptyBlock()
+{
+    if (!emptyBlock.wantedSet || !emptyBlockKnown())
+        return;
+    emptyBlock.wantedSet = false;
+    if (!emptyBlock.appliedKnown) {
+        const QTextBlock block = cursor->block();
+        emptyBlock.appliedCharFormat = block.charFormat();
+        emptyBlock.appliedBlockFormat = block.blockFormat();
+        emptyBlock.appliedKnown = true;
+    }
+    if (emptyBlock.appliedCharFormat != emptyBlock.wantedCharFormat) {
+        cursor->setBlockCharFormat(emptyBlock.wantedCharFormat);
+        emptyBlock.appliedCharFormat = emptyBlock.wantedCharFormat;
+    }
+    if (emptyBlock.appliedBlockFormat != emptyBlock.wantedBlockFormat) {
+        cursor->setBlockFormat(emptyBlock.wantedBlockFormat);
+        emptyBlock.appliedBlockFormat = emptyBlock.wantedBlockFormat;
+    }
+}
+
+void LRVTextRtfReaderPrivate::forgetEmptyBlock()
+{
+    syncEmptyBlock();
+    emptyBlock.document = nullptr;
 }
 
 void LRVTextRtfReaderPrivate::applyFormatsToEmptyBlock()
 {
-    if (emptyBlockDocument && emptyBlockDocument == cursor->document() &&
-        emptyBlockPosition == cursor->position() &&
-        emptyBlockLength == emptyBlockDocument->characterCount()) {
-        if (emptyBlockCharFormat != currentCharFormat) {
-            cursor->setBlockCharFormat(currentCharFormat);
-            emptyBlockCharFormat = currentCharFormat;
-        }
-        if (emptyBlockFormat != currentBlockFormat) {
-            cursor->setBlockFormat(currentBlockFormat);
-            emptyBlockFormat = currentBlockFormat;
-        }
+    // Paragraph and character words between texts arrive one flush at a
+    // time; a block known to be empty only notes the formats, written once
+    // before anything goes into it.
+    if (emptyBlockKnown()) {
+        emptyBlock.wantedCharFormat = currentCharFormat;
+        emptyBlock.wantedBlockFormat = currentBlockFormat;
+        emptyBlock.wantedSet = true;
         return;
     }
-    emptyBlockDocument = nullptr;
+    emptyBlock.document = nullptr;
     const QTextBlock block = cursor->block();
     if (!block.begin().atEnd())
         return;
-    // Paragraph words between text arrive one flush at a time; setting equal
-    // formats again would only rewrite the block.
     if (block.charFormat() != currentCharFormat)
         cursor->setBlockCharFormat(currentCharFormat);
     if (block.blockFormat() != currentBlockFormat)
         cursor->setBlockFormat(currentBlockFormat);
+    rememberEmptyBlock(true);
 }
 
 void LRVTextRtfReaderPrivate::breakParagraph()
 {
-    releaseCursor();
+    commitBodyRun();
     ensureParagraph();
-    cursor->insertBlock(currentBlockFormat, currentCharFormat);
-    emptyBlockDocument = cursor->document();
-    emptyBlockPosition = cursor->position();
-    emptyBlockLength = emptyBlockDocument->characterCount();
-    emptyBlockFormat = currentBlockFormat;
-    emptyBlockCharFormat = currentCharFormat;
-    emptyBlockCharFormat.clearProperty(QTextFormat::ObjectIndex);
+    blockHasText = false;
+    forgetEmptyBlock();
+    // The new block continues the formats of the one it ends until the next
+    // flush gives it the current ones.
+    cursor->insertBlock();
+    rememberEmptyBlock(false);
 }
 
 int LRVTextRtfReaderPrivate::readUnicodeChar(const LRVRtfControlWord &word)
