@@ -71,10 +71,11 @@ public:
     // Ends the cursor's paragraph and starts an empty one with the current
     // formats, remembered so the next text needs no look at the document.
     void breakParagraph();
-    // The empty block at the cursor: whether it is still the one remembered,
-    // remembering it with the current formats applied, writing the formats
-    // noted for it since, and writing them before letting it go.
-    bool emptyBlockKnown() const;
+    // The empty block at the cursor: whether the cursor is still where it was
+    // remembered, remembering it, writing the formats noted for it since
+    // (after checking that the document kept its length), and writing them
+    // before letting it go.
+    bool emptyBlockAtCursor() const;
     void rememberEmptyBlock(bool formatsApplied);
     void syncEmptyBlock();
     void forgetEmptyBlock();

@@ -409,11 +409,10 @@ void LRVTextRtfReaderPrivate::ensureParagraph()
     syncEmptyBlock();
 }
 
-bool LRVTextRtfReaderPrivate::emptyBlockKnown() const
+bool LRVTextRtfReaderPrivate::emptyBlockAtCursor() const
 {
     return emptyBlock.document && emptyBlock.document == cursor->document() &&
-           emptyBlock.position == cursor->position() &&
-           emptyBlock.length == emptyBlock.document->characterCount();
+           emptyBlock.position == cursor->position();
 }
 
 void LRVTextRtfReaderPrivate::rememberEmptyBlock(bool formatsApplied)
@@ -431,9 +430,21 @@ void LRVTextRtfReaderPrivate::rememberEmptyBlock(bool formatsApplied)
 
 void LRVTextRtfReaderPrivate::syncEmptyBlock()
 {
-    if (!emptyBlock.wantedSet || !emptyBlockKnown())
+    if (!emptyBlock.wantedSet || !emptyBlockAtCursor())
         return;
     emptyBlock.wantedSet = false;
+    if (emptyBlock.length != emptyBlock.document->characterCount()) {
+        // Something went into the document meanwhile: the block is looked at.
+        emptyBlock.document = nullptr;
+        const QTextBlock block = cursor->block();
+        if (!block.begin().atEnd())
+            return;
+        if (block.charFormat() != emptyBlock.wantedCharFormat)
+            cursor->setBlockCharFormat(emptyBlock.wantedCharFormat);
+        if (block.blockFormat() != emptyBlock.wantedBlockFormat)
+            cursor->setBlockFormat(emptyBlock.wantedBlockFormat);
+        return;
+    }
     if (!emptyBlock.appliedKnown) {
         const QTextBlock block = cursor->block();
         emptyBlock.appliedCharFormat = block.charFormat();
@@ -461,7 +472,7 @@ void LRVTextRtfReaderPrivate::applyFormatsToEmptyBlock()
     // Paragraph and character words between texts arrive one flush at a
     // time; a block known to be empty only notes the formats, written once
     // before anything goes into it.
-    if (emptyBlockKnown()) {
+    if (emptyBlockAtCursor()) {
         emptyBlock.wantedCharFormat = currentCharFormat;
         emptyBlock.wantedBlockFormat = currentBlockFormat;
         emptyBlock.wantedSet = true;
