@@ -6,9 +6,10 @@
 #     HTML document converted to RTF)
 #   - a 50 MB document with many tables (gen_rtf.py --tables)
 #   - a 100 MB picture-heavy document (gen_rtf.py --pictures)
-# Tools: richprobe (read), writer_bench (read, write, read again; its "write"
-# figure is shown), LibreOffice headless conversion to text, pandoc's RTF
-# reader (pandoc -f rtf -t plain) and unrtf --text.
+# Tools: richprobe (read), rtf_passes (in one process: the tokenizer alone,
+# the read without richprobe's start-up, the writer; each shown on its own
+# row), LibreOffice headless conversion to text, pandoc's RTF reader
+# (pandoc -f rtf -t plain) and unrtf --text.
 #
 # Prints wall time, MB/s of input, how many times faster richprobe is than
 # each tool ("rp x"), and peak resident memory (/usr/bin/time %M).
@@ -38,9 +39,9 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target richprobe writer_bench -j"$(nproc)" >/dev/null
+cmake --build "$build" --target richprobe rtf_passes -j"$(nproc)" >/dev/null
 probe="$build/richprobe/richprobe"
-writer="$build/tests/writer/writer_bench"
+passes="$build/bench/rtf_passes"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -93,7 +94,7 @@ run() {
   local cmd=()
   case "$tool" in
     richprobe) cmd=("$probe" "$input") ;;
-    writer) cmd=("$writer" "$input" 1) ;;
+    passes) cmd=("$passes" "$input" 1) ;;
     libreoffice) cmd=(soffice --headless --norestore "$profile"
                       --convert-to "txt:Text (encoded):UTF8" --outdir "$work/out" "$input") ;;
     pandoc) cmd=(pandoc +RTS "-M$heap" -RTS -f rtf -t plain "$input" -o "$out") ;;
@@ -111,7 +112,9 @@ run() {
   fi
   case "$tool" in
     richprobe) [ "$(cat "$work/out/stdout")" = "Success" ] || status="${status}/no-success" ;;
-    writer) extra=$(awk '$1 == "write" { print $(NF-1) }' "$work/out/stdout") ;;
+    passes) extra=$(awk '$1 == "tokenizer" { t = $(NF-1) } $1 == "read" && $2 != "written" { r = $(NF-1); rs = $(NF-3) }
+                         $1 == "write" && $2 != "document" { w = $(NF-1) }
+                         END { print t "," r "," rs "," w }' "$work/out/stdout") ;;
     libreoffice) local txt="$work/out/$(basename "${input%.rtf}").txt"
                  [ -s "$txt" ] || status="${status}/no-output"; rm -f "$txt" ;;
     pandoc) [ -s "$out" ] || status="${status}/no-output" ;;
@@ -123,13 +126,13 @@ run() {
 }
 
 printf "\nRTF readers on the same inputs (%s cores, timeout %ss)\n" "$(nproc)" "$limit"
-printf "%-18s %8s  %-12s %-14s %9s %9s %8s %10s\n" input MB tool status seconds "MB/s" "rp x" "peak MiB"
+printf "%-18s %8s  %-16s %-14s %9s %9s %8s %10s\n" input MB tool status seconds "MB/s" "rp x" "peak MiB"
 for name in paragraphs libreoffice tables pictures; do
   input="$work/$name.rtf"
   [ -f "$input" ] || continue
   size=$(stat -c %s "$input")
   rp_secs=""
-  for tool in richprobe writer libreoffice pandoc unrtf; do
+  for tool in richprobe passes libreoffice pandoc unrtf; do
     read -r status secs kib extra < <(run "$tool" "$input")
     [ "$tool" = richprobe ] && rp_secs="$secs"
     python3 - "$name" "$size" "$tool" "$status" "$secs" "$kib" "$rp_secs" "$extra" <<'PY'
@@ -137,27 +140,30 @@ import sys
 name, size, tool, status, secs, kib, rp, extra = sys.argv[1:9]
 mb = int(size) / 1e6
 secs = float(secs)
-rate = mb / secs if secs > 0 else float("inf")
-if status != "ok":
-    rate_text, ratio_text = "-", "-"
+peak = int(kib) / 1024
+def row(label, st, seconds, rate, ratio, peak_text):
+    print("%-18s %8.1f  %-16s %-14s %9s %9s %8s %10s" % (name, mb, label, st, seconds, rate, ratio, peak_text))
+if tool == "passes":
+    # One process: the tokenizer alone, the read without start-up, the writer.
+    tok, rd, rd_secs, wr = (extra.split(",") + ["", "", "", ""])[:4]
+    ok = status == "ok"
+    row("tokenizer only", status, "-", tok if ok and tok else "-", "-", "-")
+    row("read in process", status, rd_secs if ok and rd_secs else "-", rd if ok and rd else "-", "-", "-")
+    row("writer", status, "-", wr if ok and wr else "-", "-", "%.1f" % peak)
 else:
-    rate_text = "%9.2f" % rate
-    ratio_text = "%8.2f" % (secs / float(rp)) if rp and float(rp) > 0 and tool != "richprobe" else "-"
-label = tool
-if tool == "writer" and extra != "-":
-    label = "writer"
-    rate_text = "%9s" % extra  # the writer's own write throughput
-    ratio_text = "-"
-print("%-18s %8.1f  %-12s %-14s %9.2f %9s %8s %10.1f"
-      % (name, mb, label, status, secs, rate_text, ratio_text, int(kib) / 1024))
+    rate = "%.2f" % (mb / secs) if status == "ok" and secs > 0 else "-"
+    ratio = "%.2f" % (secs / float(rp)) if status == "ok" and rp and float(rp) > 0 and tool != "richprobe" else "-"
+    row(tool, status, "%.2f" % secs, rate, ratio, "%.1f" % peak)
 PY
   done
 done
 cat <<'TXT'
 
 rp x: the tool's wall time divided by richprobe's on the same input (above 1:
-richprobe is faster). The writer row shows the writer's own "write" MB/s (of
-RTF written) while seconds and peak memory cover its whole run (read, write,
-read again). A status other than ok means the tool timed out, failed, or gave
-no output; its time is then the time until it stopped.
+richprobe is faster). The three rtf_passes rows come from one process: the
+tokenizer alone over the bytes (no document), the read into a document
+without richprobe's start-up, and the writer's MB/s of RTF written (on a
+clone of the document); its peak memory covers the whole process (read,
+write, read of the output). A status other than ok means the tool timed out,
+failed, or gave no output; its time is then the time until it stopped.
 TXT

@@ -1,39 +1,55 @@
 #!/usr/bin/env bash
-# Reader benchmark: generates large RTF documents and reports richprobe's wall
-# time, throughput and peak memory for each.
+# Reader benchmark: generates formatted RTF documents of growing size and
+# reports, for each, richprobe's wall time, throughput, time per MB (constant
+# when time grows linearly), peak memory, and the tokenizer alone over the
+# same bytes (rtf_passes --tokenizer-only, best of three).
 #
-# usage: bench/reader_bench.sh [size-in-MB ...]    (default: 1 10)
+# usage: bench/reader_bench.sh [size-in-MB ...]    (default: 1 10 25 50 100)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LRV_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target richprobe -j"$(nproc)" >/dev/null
+cmake --build "$build" --target richprobe rtf_passes -j"$(nproc)" >/dev/null
 probe="$build/richprobe/richprobe"
+passes="$build/bench/rtf_passes"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 sizes=("$@")
-[ ${#sizes[@]} -gt 0 ] || sizes=(1 10)
+[ ${#sizes[@]} -gt 0 ] || sizes=(1 10 25 50 100)
 
 measure() { # file label
   local file="$1" label="$2"
   local bytes; bytes=$(stat -c %s "$file")
-  /usr/bin/time -f "%e %M" -o "$work/time" "$probe" "$file" >"$work/out" || true
+  /usr/bin/time -f "%e %M" -o "$work/time" "$probe" "$file" >"$work/out" 2>/dev/null || true
   read -r secs kib <"$work/time"
-  python3 - "$label" "$bytes" "$secs" "$kib" "$(cat "$work/out")" <<'PY'
+  local tok
+  tok=$(QT_QPA_PLATFORM=offscreen "$passes" "$file" 3 --tokenizer-only 2>/dev/null |
+        awk '$1 == "tokenizer" { print $(NF-1) }')
+  python3 - "$label" "$bytes" "$secs" "$kib" "$(cat "$work/out")" "${tok:--}" <<'PY'
 import sys
-label, size, secs, kib, out = sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+label, size, secs, kib, out, tok = sys.argv[1], int(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4]), sys.argv[5], sys.argv[6]
 mb = size / 1e6
 rate = mb / secs if secs > 0 else float("inf")
-print(f"{label:<28} {mb:8.1f} MB {secs:8.2f} s {rate:8.2f} MB/s  peak {kib/1024:8.1f} MiB "
-      f"({kib*1024/size:5.2f} x input)  {out}")
+print(f"{label:<28} {mb:7.1f} {secs:8.2f} {rate:8.2f} {1000 * secs / mb:8.1f} {tok:>10} "
+      f"{kib/1024:9.1f} {kib*1024/size:7.2f}  {out}")
 PY
 }
 
 echo "richprobe reader benchmark ($(nproc) cores)"
+printf "%-28s %7s %8s %8s %8s %10s %9s %7s  %s\n" input MB seconds "MB/s" "ms/MB" "tok MB/s" "peak MiB" "x input" result
 for s in "${sizes[@]}"; do
   python3 "$root/bench/gen_rtf.py" "$work/doc$s.rtf" "$s"
   measure "$work/doc$s.rtf" "formatted paragraphs ${s}MB"
+  rm -f "$work/doc$s.rtf"
 done
 python3 "$root/bench/gen_rtf.py" "$work/fonts.rtf" 2 --fonts 10000
 measure "$work/fonts.rtf" "10000 font switches"
+cat <<'TXT'
+
+ms/MB: wall time per MB of input, start-up included (it weighs on the small
+inputs); constant when time grows linearly with the input. tok MB/s: the
+tokenizer alone over the same bytes, in one process, without a document.
+x input: peak resident memory over the input size; a Qt program's own
+baseline is about 28 MiB whatever it reads.
+TXT

@@ -8,8 +8,8 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LRV_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target writer_bench -j"$(nproc)" >/dev/null
-bench="$build/tests/writer/writer_bench"
+cmake --build "$build" --target rtf_passes -j"$(nproc)" >/dev/null
+bench="$build/bench/rtf_passes"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 

@@ -43,6 +43,12 @@ public:
 
     // The parse loop; returns the first error code recorded.
     int parse();
+    // The parse loop over the input with no document: groups, control words,
+    // text runs, escapes, \u fallbacks and \bin data are tokenized and
+    // dropped. Measures the tokenizer alone; returns its first error code.
+    int scan();
+    // The few words scan() acts on: those that decide how bytes are read.
+    int scanControlWord(int id, bool hasParameter, int parameter);
 
     // Hands the pending text to the current destination.
     void flushText();
@@ -91,6 +97,9 @@ public:
     bool isSkipping() const { return skipDepth != 0; }
     // Starts skipping the rest of the current group.
     void skipGroup() { ++skipDepth; }
+
+    // Set while scan() runs.
+    bool scanOnly = false;
 
     // Options.
     bool removeInvalidCharacters = false;

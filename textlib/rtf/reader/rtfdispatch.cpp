@@ -14,6 +14,8 @@
 int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int parameter)
 {
     dataMode = 0;
+    if (scanOnly)
+        return scanControlWord(id, hasParameter, parameter);
     const LRVRtfControlWord word{id, hasParameter, parameter};
 
     switch (id) {

@@ -106,6 +106,8 @@ int LRVTextRtfReaderPrivate::parse()
 
     refill(0);
     if (!window.startsWith("{\\rtf")) {
+        if (scanOnly)
+            return NoError;
         insertPlainTextFallback();
         return NoError;
     }
@@ -321,7 +323,7 @@ void LRVTextRtfReaderPrivate::cleanInvalidCharacters(QString &text) const
 
 void LRVTextRtfReaderPrivate::flushText()
 {
-    if (skipDepth != 0) {
+    if (skipDepth != 0 || scanOnly) {
         pendingText.clear();
         return;
     }

@@ -1,10 +1,13 @@
-// Writer benchmark: reads an RTF file, writes the document back to a file
-// (on a clone, and on the document itself) and reads the output again;
-// prints the time and throughput of each step.
+// The reader's and writer's passes over one RTF file, in one process (no
+// program start-up): the tokenizer alone over the bytes (no document), the
+// read into a QTextDocument, the write back (on a clone, and on the document
+// itself) and the read of the written output. Prints the time and
+// throughput of each step.
 //
-// usage: writer_bench FILE.rtf [repetitions]
+// usage: rtf_passes FILE.rtf [repetitions] [--tokenizer-only]
 
 #include "lrvtextrtfreader.h"
+#include "lrvtextrtfreader_p.h"
 #include "lrvtextrtfwriter.h"
 
 #include <QBuffer>
@@ -33,15 +36,33 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: writer_bench FILE.rtf [repetitions]\n");
+        std::fprintf(stderr, "usage: rtf_passes FILE.rtf [repetitions] [--tokenizer-only]\n");
         return 1;
     }
     const int repetitions = argc > 2 ? qMax(1, atoi(argv[2])) : 1;
 
     QFile input(QString::fromLocal8Bit(argv[1]));
     const qint64 inputSize = input.size();
-    QTextDocument document;
     QElapsedTimer timer;
+
+    // The tokenizer alone: the floor under any read. Best of the repetitions.
+    qint64 bestScan = -1;
+    for (int i = 0; i < repetitions; ++i) {
+        QFile scanned(input.fileName());
+        LRVTextRtfReaderPrivate scanner(&scanned);
+        timer.start();
+        const int error = scanner.scan();
+        const qint64 elapsed = timer.nsecsElapsed();
+        if (error != 0)
+            std::fprintf(stderr, "scan: error %d\n", error);
+        if (bestScan < 0 || elapsed < bestScan)
+            bestScan = elapsed;
+    }
+    report("tokenizer only", inputSize, bestScan);
+    if (argc > 3 && qstrcmp(argv[3], "--tokenizer-only") == 0)
+        return 0;
+
+    QTextDocument document;
     timer.start();
     LRVTextRtfReader reader(&input);
     if (!reader.read(&document))
