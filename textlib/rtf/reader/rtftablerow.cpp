@@ -18,6 +18,46 @@
 
 namespace {
 
+// Whether document is blocks of text and images only: no frames or tables,
+// no lists, no formats that point at document objects. Such content can be
+// copied block by block and run by run.
+bool isFlatText(const QTextDocument *document)
+{
+    if (!document->rootFrame()->childFrames().isEmpty())
+        return false;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.textList() || block.blockFormat().objectIndex() != -1 ||
+            block.charFormat().objectIndex() != -1)
+            return false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().objectIndex() != -1)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Inserts content at cursor as a document fragment would: the first block's
+// text joins the cursor's block, each further block comes with its formats.
+// Flat content is copied directly, which spares the fragment's own copy.
+void insertContent(QTextCursor &cursor, const QTextDocument *content)
+{
+    if (!isFlatText(content)) {
+        cursor.insertFragment(QTextDocumentFragment(content));
+        return;
+    }
+    bool first = true;
+    for (QTextBlock block = content->begin(); block.isValid(); block = block.next()) {
+        if (!first)
+            cursor.insertBlock(block.blockFormat(), block.charFormat());
+        first = false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            cursor.insertText(fragment.text(), fragment.charFormat());
+        }
+    }
+}
+
 // Image names used anywhere in document, nested tables included.
 QSet<QString> imageNames(const QTextDocument *document)
 {
@@ -308,7 +348,7 @@ void LRVRtfTableReader::copyCellContent(QTextTable *table, int row, int column,
     cursor.setCharFormat(textFormat);
     if (content->isEmpty())
         return;
-    cursor.insertFragment(QTextDocumentFragment(content));
+    insertContent(cursor, content);
     copyImageResources(content, table->document());
 }
 
