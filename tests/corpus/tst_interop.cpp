@@ -207,12 +207,6 @@ void TestInterop::libreOfficeReadsWriterOutput()
     if (written != converted)
         qWarning("LibreOffice's text differs from the document's:\n%s",
                  qPrintable(differences(written, converted)));
-    if (withTable) {
-        QEXPECT_FAIL("",
-                     "Writer fault: the paragraph before a table is written without its \\par, "
-                     "so LibreOffice joins its text to the first cell (\"A table follows.Name\")",
-                     Continue);
-    }
     QCOMPARE(converted, written);
     if (!withTable)
         compareListLabels(doc, QString::fromUtf8(textBytes));

@@ -26,6 +26,7 @@ private slots:
     void columnWidths();
     void tableStillOpenAtEnd_data();
     void tableStillOpenAtEnd();
+    void textAroundTable_data();
     void textAroundTable();
     void lastRowEndsTable();
     void cellParagraphFormat();
@@ -259,20 +260,36 @@ void TestRtfTables::tableStillOpenAtEnd()
     QVERIFY(result.document->toPlainText().endsWith(QLatin1String("appended")));
 }
 
+void TestRtfTables::textAroundTable_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("paragraphBeforeTable");
+    // A paragraph mark ends the paragraph before the table; it does not
+    // leave an empty paragraph between them.
+    QTest::newRow("paragraph mark") << QByteArray("\\pard Before\\par ") << "Before";
+    QTest::newRow("no paragraph mark") << QByteArray("\\pard Before") << "Before";
+    QTest::newRow("empty paragraph kept") << QByteArray("\\pard Before\\par\\par ") << "";
+}
+
 void TestRtfTables::textAroundTable()
 {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, paragraphBeforeTable);
     const RtfReadResult result =
-        readRtf(rtf("\\pard Before\\par " + row("\\cellx2000", {"In"}) + "\\pard After\\par "));
+        readRtf(rtf(before + row("\\cellx2000", {"In"}) + "\\pard After\\par "));
     QVERIFY2(result.ok, qPrintable(result.errorString));
     QTextTable *table = onlyTable(result);
     QVERIFY(table);
     const QString text = result.plainText();
-    const qsizetype before = text.indexOf(QLatin1String("Before"));
+    const qsizetype beforeAt = text.indexOf(QLatin1String("Before"));
     const qsizetype in = text.indexOf(QLatin1String("In"));
     const qsizetype after = text.indexOf(QLatin1String("After"));
-    QVERIFY(before >= 0 && before < in && in < after);
-    QVERIFY(table->firstPosition() > before);
+    QVERIFY(beforeAt >= 0 && beforeAt < in && in < after);
+    QVERIFY(table->firstPosition() > beforeAt);
     QVERIFY(table->lastPosition() < after);
+    const QTextBlock last = result.document->findBlock(table->firstPosition() - 1);
+    QCOMPARE(last.text(), paragraphBeforeTable);
+    QCOMPARE(last.previous().isValid(), paragraphBeforeTable.isEmpty());
 }
 
 void TestRtfTables::lastRowEndsTable()

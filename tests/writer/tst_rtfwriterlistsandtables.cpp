@@ -2,9 +2,12 @@
 
 #include "lrvdocumentunits.h"
 #include "lrvlistmodel.h"
+#include "lrvtextrtfreader.h"
 #include "writertestutil.h"
 
+#include <QBuffer>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
@@ -121,6 +124,8 @@ private slots:
     void spans();
     void cellAlignmentAndShading();
     void nestedTable();
+    void paragraphEndsBeforeTable_data();
+    void paragraphEndsBeforeTable();
 };
 
 void TestRtfWriteListsAndTables::listLevel_data()
@@ -444,7 +449,7 @@ void TestRtfWriteListsAndTables::nestedTable()
                                  cellDef;
     const QByteArray expected =
         "\n\\pard\\plain \\ltrch\\loch \n\n" + outerRow +
-        "\n\\pard\\plain \\intbl\\itap1{0:0}\n\n"
+        "\n\\pard\\plain \\intbl\\itap1{0:0}\n\\par\n\n"
         "\n\\pard\\plain \\intbl\\itap2{a}\\nestcell{\\*\\nesttableprops" +
         innerRow0 +
         "\\nestrow}\\pard\n\n\\pard\\plain \\intbl\\itap2{b}\\nestcell{\\*\\nesttableprops" +
@@ -454,3 +459,43 @@ void TestRtfWriteListsAndTables::nestedTable()
 
 QTEST_MAIN(TestRtfWriteListsAndTables)
 #include "tst_rtfwriterlistsandtables.moc"
+
+void TestRtfWriteListsAndTables::paragraphEndsBeforeTable_data()
+{
+    QTest::addColumn<bool>("nested");
+    QTest::newRow("top level") << false;
+    QTest::newRow("in a cell") << true;
+}
+
+// The paragraph just before a table is ended with \par: without it a reader
+// joins its text to the table's first cell. Our reader reads the output back
+// with the same paragraphs before the table.
+void TestRtfWriteListsAndTables::paragraphEndsBeforeTable()
+{
+    QFETCH(bool, nested);
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    if (nested)
+        cursor = insertTable(doc, 1, 1)->cellAt(0, 0).lastCursorPosition();
+    cursor.insertText(QStringLiteral("Before"));
+    QTextTableFormat format;
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+    QTextTable *table = cursor.insertTable(1, 1, format);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Inside"));
+
+    const QByteArray rtf = writeRtf(&doc);
+    const qsizetype before = rtf.indexOf("Before");
+    const qsizetype inside = rtf.indexOf("Inside");
+    QVERIFY(before >= 0 && inside > before);
+    const QByteArray between = rtf.mid(before, inside - before);
+    QVERIFY2(between.contains("\\par\n"), between.constData());
+
+    QBuffer buffer;
+    buffer.setData(rtf);
+    QTextDocument back;
+    LRVTextRtfReader reader(&buffer);
+    QVERIFY2(reader.read(&back), qPrintable(reader.errorString()));
+    // Up to the table's text, paragraph for paragraph.
+    const QString cellText = QStringLiteral("Inside");
+    QCOMPARE(back.toPlainText().section(cellText, 0, 0), doc.toPlainText().section(cellText, 0, 0));
+}

@@ -58,6 +58,21 @@ void insertContent(QTextCursor &cursor, const QTextDocument *content)
     }
 }
 
+// A paragraph break just before a table left the cursor in an empty
+// paragraph; the table takes that paragraph's place. A paragraph mark ends
+// the paragraph before the table, it does not add an empty one (the
+// document has a block boundary before every table anyway).
+void dropEmptyParagraphBeforeTable(QTextCursor &cursor)
+{
+    const QTextBlock block = cursor.block();
+    const int position = cursor.position();
+    if (cursor.hasSelection() || block.length() != 1 || position == 0)
+        return;
+    if (cursor.document()->characterAt(position - 1) != QChar::ParagraphSeparator)
+        return;
+    cursor.deletePreviousChar();
+}
+
 // Image names used anywhere in document, nested tables included.
 QSet<QString> imageNames(const QTextDocument *document)
 {
@@ -115,6 +130,7 @@ void LRVRtfTableReader::finishRow()
     LRVRtfTableRecord &record = *open->record;
     if (!record.table) {
         if (count > 0 && spend(count)) {
+            dropEmptyParagraphBeforeTable(*open->parentCursor);
             record.table = open->parentCursor->insertTable(1, count, open->tableFormat);
             open->parentCursor->movePosition(QTextCursor::End);
             for (const LRVRtfCellDef &def : std::as_const(open->cellDefs))

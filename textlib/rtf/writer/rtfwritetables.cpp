@@ -3,6 +3,8 @@
 #include "lrvtextrtfwriter_p.h"
 #include "rtfkeywords.h"
 
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextFrame>
 #include <QTextTable>
 #include <QTextTableCell>
@@ -17,6 +19,26 @@ constexpr int CellBorders[4] = {KwClbrdrt, KwClbrdrr, KwClbrdrb, KwClbrdrl};
 // Width of a cell without a width constraint, in points.
 constexpr double DefaultCellWidth = 200.0;
 
+// Whether the block in front of table is the empty block a frame or a cell
+// always has before a table at its very start: not a paragraph of the text.
+bool startsItsContainer(const QTextTable *table)
+{
+    const QTextBlock before = table->document()->findBlock(table->firstPosition() - 1);
+    if (!before.isValid() || before.length() != 1)
+        return false;
+    const QTextBlock previous = before.previous();
+    if (!previous.isValid())
+        return true;
+    const QTextCursor at(before);
+    const QTextCursor atPrevious(previous);
+    QTextTable *outer = at.currentTable();
+    if (outer != atPrevious.currentTable())
+        return true;
+    if (!outer)
+        return at.currentFrame() != atPrevious.currentFrame();
+    return outer->cellAt(before.position()) != outer->cellAt(previous.position());
+}
+
 } // namespace
 
 void LRVTextRtfWriterPrivate::writeTable(QTextTable *table)
@@ -26,6 +48,12 @@ void LRVTextRtfWriterPrivate::writeTable(QTextTable *table)
     if (lookupKeyword("\\rtf", 4) == KwNone)
         buildKeywordTable();
 
+    // The paragraph written just before the table ends here: without its
+    // \par a reader joins its text to the first cell.
+    if (!firstParagraph && !trailingParagraph && !startsItsContainer(table)) {
+        writeLineFeed();
+        writeWord("\\par");
+    }
     trailingParagraph = false;
     const int depth = ++tableDepth;
     writeLineFeed();
