@@ -258,14 +258,18 @@ void TestInterop::compareListLabels(const QTextDocument &doc, const QString &off
                  qPrintable(expected.join(QLatin1String(" | "))),
                  qPrintable(actual.join(QLatin1String(" | "))));
     }
+    // Lists made with Qt's own styles nest by indent, one QTextList per
+    // level; each is written as a list of its own with the one default level
+    // (no bullet text, no indent), so the inner list shows the outer list's
+    // bullet and is not indented further.
     QEXPECT_FAIL("",
-                 "Writer fault: every list is written to the list table as a bullet list with "
-                 "empty level text, so LibreOffice shows the numbered list with bullets",
+                 "Qt-native nested list: written as a level-0 list with the default level, "
+                 "LibreOffice shows its own bullet for it",
                  Continue);
     QCOMPARE(actual, expected);
     QEXPECT_FAIL("",
-                 "Writer fault: a second-level list is written as a list of its own at level 0 "
-                 "without a left indent, so LibreOffice does not nest it",
+                 "Qt-native nested list: written as a level-0 list without a left indent, "
+                 "so LibreOffice does not nest it",
                  Continue);
     QVERIFY(indent(officeLine(QStringLiteral("A detail of the second point"))) >
             indent(officeLine(QStringLiteral("Second point"))));
