@@ -42,14 +42,8 @@ QStringList corpusFiles()
 // expected failure until the reader is fixed.
 QHash<QString, QString> knownReaderFaults()
 {
-    return {
-        {QStringLiteral("web.pandoc.rtf"),
-         QStringLiteral(
-             "Reader fault: a table nested by a \\row inside an outer cell (no \\itap or "
-             "\\nestrow, as pandoc writes nested tables) loses the inner table's second "
-             "row and the outer row after it (\"Evening\", \"Concert\", \"Wednesday\", "
-             "\"Return home\")")},
-    };
+    // None at present.
+    return {};
 }
 
 // Pictures the reader loses: file name -> message.

@@ -161,6 +161,9 @@ void TestRtfTables::layout_data()
         << "A|B;C|D";
     QTest::newRow("more cells than definitions")
         << row(two, {"A", "B"}) + row("\\cellx2000", {"C", "D", "E"}) << "A|B|;C|D|E";
+    QTest::newRow("row after a wider row keeps its text")
+        << row(two, {"A", "B", "C"}) + row(two, {"D", "E"}) + row(two, {"F", "G"})
+        << "A|B|C;D|E|;F|G|";
     QTest::newRow("row without cell marks")
         << QByteArray("\\trowd\\cellx2000\\pard\\intbl lonely\\row ") << "lonely";
     QTest::newRow("paragraphs inside a cell") << row(two, {"one\\par two", "B"}) << "one\ntwo|B";

@@ -314,8 +314,10 @@ void LRVRtfTableReader::mergeColumnWithNext(QTextTable *table, int column, int n
 void LRVRtfTableReader::fillLastRow(LRVRtfOpenTable &open, int count)
 {
     QTextTable *table = open.record->table;
-    if (table->columns() != count)
-        return;
+    // A row with fewer cells than the table has columns (the table grew
+    // for an earlier, wider row) fills its cells from the left; the others
+    // stay empty.
+    count = qMin(count, table->columns());
     const int r = table->rows() - 1;
     for (int i = 0; i < count; ++i) {
         const LRVRtfCellDef def = i < open.cellDefs.size() ? open.cellDefs.at(i) : LRVRtfCellDef();
