@@ -45,6 +45,9 @@ passes="$build/bench/rtf_passes"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+# The tools run in the scratch folder: unrtf writes the pictures it meets
+# into the current directory.
+cd "$work"
 export HOME="$work/home"
 mkdir -p "$HOME" "$work/out"
 profile="-env:UserInstallation=file://$work/profile"
