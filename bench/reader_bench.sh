@@ -50,6 +50,19 @@ for s in "${sizes[@]}"; do
 done
 python3 "$root/bench/gen_rtf.py" "$work/fonts.rtf" 2 --fonts 10000
 measure "$work/fonts.rtf" "10000 font switches"
+# A hostile font table: 20,000 names no font carries.
+python3 - "$work/fontnames.rtf" <<'PY'
+import sys
+with open(sys.argv[1], "w") as f:
+    f.write("{\\rtf1\\ansi{\\fonttbl")
+    for i in range(20000):
+        f.write("{\\f%d\\fswiss Zq%dfont;}" % (i, i))
+    f.write("}")
+    for i in range(0, 20000, 7):
+        f.write("\\f%d x " % i)
+    f.write("\\par}")
+PY
+measure "$work/fontnames.rtf" "20000 made-up font names"
 cat <<'TXT'
 
 ms/MB: wall time per MB of input, start-up included (it weighs on the small

@@ -49,6 +49,7 @@ private slots:
     void missingFamilyTest();
     void emptyNameResolvesToNothing();
     void repeatedNameGivesTheSameAnswer();
+    void spentBudgetTakesUnmatchedNamesAsMissing();
     void oneTimeAnswers();
 
     void styleWords_data();
@@ -268,6 +269,30 @@ void TestFontResolution::repeatedNameGivesTheSameAnswer()
     QCOMPARE(registry.resolveFamily("Liberation Mono", QFont::TypeWriter, &matched),
              QStringLiteral("Liberation Mono"));
     QVERIFY(matched);
+}
+
+// Once a read's budget of platform questions is spent, a name the installed
+// families do not match gets its hint's fallback without asking, and that
+// answer is not remembered. "Times New Roman" is no installed family here,
+// only fontconfig's alias of Liberation Serif: asked, it is present.
+void TestFontResolution::spentBudgetTakesUnmatchedNamesAsMissing()
+{
+    const QString name = QStringLiteral("Times New Roman");
+    if (QFontDatabase::families().contains(name))
+        QSKIP("Times New Roman is installed here");
+    LRVFontRegistry &registry = LRVFontRegistry::instance();
+    {
+        const LRVFontPlatformBudget spent(0);
+        QCOMPARE(registry.resolveFamily(name, QFont::System), QStringLiteral("Arial"));
+        // Installed families are still matched.
+        QCOMPARE(registry.resolveFamily(QStringLiteral("DejaVu Sans"), QFont::System),
+                 QStringLiteral("DejaVu Sans"));
+        {
+            const LRVFontPlatformBudget inner(1);
+            QCOMPARE(registry.resolveFamily(name, QFont::Decorative), name);
+        }
+    }
+    QCOMPARE(registry.resolveFamily(name, QFont::System), name);
 }
 
 void TestFontResolution::oneTimeAnswers()

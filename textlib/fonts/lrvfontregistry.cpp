@@ -36,6 +36,9 @@ struct FamilyMemoEntry
 // long-running process.
 constexpr qsizetype MaxFamilyMemoEntries = 65536;
 
+// Platform questions left in the current budget; negative: no budget.
+int platformChecksLeft = -1;
+
 QHash<FamilyMemoKey, FamilyMemoEntry> &familyMemo()
 {
     static QHash<FamilyMemoKey, FamilyMemoEntry> memo;
@@ -154,12 +157,24 @@ QString LRVFontRegistry::resolveFamily(const QString &name, int styleHint, bool 
     if (candidate == QLatin1String("Helvetica") && !helveticaAvailable())
         candidate = QStringLiteral("Arial");
 
-    if (remember && hasFallbackTableEntry(styleHint) &&
-        isRequestedFamilyMissing(candidate, styleHint)) {
-        candidate = styleHintFallbackFamily(styleHint);
+    bool rememberAnswer = remember;
+    if (remember && hasFallbackTableEntry(styleHint)) {
+        if (platformChecksLeft == 0) {
+            // Budget spent: an installed family is taken as present and
+            // any other name as missing, without asking; not remembered, so
+            // that a later read asks.
+            if (!found)
+                candidate = styleHintFallbackFamily(styleHint);
+            rememberAnswer = false;
+        } else {
+            if (platformChecksLeft > 0)
+                --platformChecksLeft;
+            if (isRequestedFamilyMissing(candidate, styleHint))
+                candidate = styleHintFallbackFamily(styleHint);
+        }
     }
 
-    if (remember)
+    if (rememberAnswer)
         memo.insert(key, {candidate, found});
     if (matched)
         *matched = found;
@@ -233,4 +248,14 @@ bool isRequestedFamilyMissing(const QString &family, int styleHint)
     if (QFontDatabase::hasFamily(family))
         return false;
     return reported.compare(platformDefaultFamily(styleHint), Qt::CaseInsensitive) == 0;
+}
+
+LRVFontPlatformBudget::LRVFontPlatformBudget(int questions) : m_saved(platformChecksLeft)
+{
+    platformChecksLeft = qMax(0, questions);
+}
+
+LRVFontPlatformBudget::~LRVFontPlatformBudget()
+{
+    platformChecksLeft = m_saved;
 }

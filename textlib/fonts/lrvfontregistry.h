@@ -72,6 +72,25 @@ private:
     LRVFontRegistry() = default;
 };
 
+// The platform question of step 8 costs about half a millisecond for each new
+// name. While an LRVFontPlatformBudget lives, at most the given number of
+// questions is asked; after that a name the installed families match is
+// taken as present and any other name as missing (it gets the fallback of its
+// style hint) without asking, and such answers are not remembered. A reader holds one per read, so
+// that a font table of many thousands of made-up names stays cheap. Budgets
+// nest; the outer one applies again when the inner one ends.
+class LRVFontPlatformBudget
+{
+public:
+    explicit LRVFontPlatformBudget(int questions);
+    ~LRVFontPlatformBudget();
+    LRVFontPlatformBudget(const LRVFontPlatformBudget &) = delete;
+    LRVFontPlatformBudget &operator=(const LRVFontPlatformBudget &) = delete;
+
+private:
+    int m_saved;
+};
+
 // One-time answers, computed on the first call and kept until exit.
 bool courierPrimeAvailable();      // registry availability of "Courier Prime"
 bool helveticaAvailable();         // registry availability of "Helvetica"

@@ -1,5 +1,6 @@
 #include "lrvtextrtfreader.h"
 
+#include "lrvfontregistry.h"
 #include "lrvformatproperties.h"
 #include "lrvtextrtfreader_p.h"
 
@@ -119,6 +120,11 @@ bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvali
     base.setProperty(QTextFormat::FontHintingPreference, int(QFont::PreferDefaultHinting));
     d->baseCharFormat = base;
     d->defaultCharFormat = base;
+
+    // Font names the installed families do not match are put to the
+    // platform at most this many times per read (about half a millisecond
+    // each); real documents name a few dozen fonts.
+    const LRVFontPlatformBudget fontBudget(1000);
 
     const bool undoWasEnabled = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
