@@ -3,9 +3,11 @@
 // under the sanitizer build as well.
 
 #include "lrvtextrtfreader.h"
+#include "lrvtextrtfreader_p.h"
 #include "lrvtextstyle.h"
 #include "rtftestutil.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QDir>
 #include <QDirIterator>
@@ -41,6 +43,11 @@ void TestRtfBadInput::readWithAllOptions(const QByteArray &rtf)
         (void)result.document->toPlainText();
         (void)result.document->toHtml();
     }
+    // The tokenizer pass alone over the same bytes ends as well.
+    QBuffer buffer;
+    buffer.setData(rtf);
+    LRVTextRtfReaderPrivate scanner(&buffer);
+    (void)scanner.scan();
 }
 
 void TestRtfBadInput::randomBytes()

@@ -2,6 +2,7 @@
 // Unicode fallbacks, skipped groups, control-word limits and errors.
 
 #include "lrvtextrtfreader.h"
+#include "lrvtextrtfreader_p.h"
 #include "rtftestutil.h"
 
 #include <QBuffer>
@@ -102,27 +103,35 @@ void TestRtfTokenizer::errors_data()
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("code");
 
     const QString openBrace = QStringLiteral("Unmatched '{' in Rich Text file.");
     const QString closeBrace = QStringLiteral("Unmatched '}' in Rich Text file.");
     const QString parameter = QStringLiteral("Invalid control word parameter encountered.");
 
-    QTest::newRow("extra close brace") << QByteArray("{\\rtf1 x}}") << openBrace << "x";
+    QTest::newRow("extra close brace")
+        << QByteArray("{\\rtf1 x}}") << openBrace << "x" << int(UnmatchedOpenBraceError);
     QTest::newRow("unclosed group drops pending text")
-        << QByteArray("{\\rtf1 text") << closeBrace << "";
+        << QByteArray("{\\rtf1 text") << closeBrace << "" << int(UnmatchedCloseBraceError);
     QTest::newRow("fallback swallows close brace")
-        << QByteArray("{\\rtf1\\uc1\\u8364}") << closeBrace << "";
+        << QByteArray("{\\rtf1\\uc1\\u8364}") << closeBrace << "" << int(UnmatchedCloseBraceError);
     QTest::newRow("63-letter word") << QByteArray("{\\rtf1\\" + letters(63) + " x}")
-                                    << QStringLiteral("Invalid control word encountered.") << " x";
+                                    << QStringLiteral("Invalid control word encountered.") << " x"
+                                    << int(InvalidControlWordError);
     QTest::newRow("word at end of input")
         << QByteArray("{\\rtf1 x}\\par") << QStringLiteral("Invalid control word encountered.")
-        << "x";
+        << "x" << int(InvalidControlWordError);
     QTest::newRow("backslash at end")
-        << QByteArray("{\\rtf1 x}\\") << QStringLiteral("Unexpected end of file.") << "x";
-    QTest::newRow("half hex escape") << QByteArray("{\\rtf1 a\\'4}") << parameter << "a4";
-    QTest::newRow("non-hex escape") << QByteArray("{\\rtf1 a\\'zz b}") << parameter << "azz b";
-    QTest::newRow("bin beyond input") << QByteArray("{\\rtf1{\\bin100 ab}}") << parameter << "ab";
-    QTest::newRow("first error wins") << QByteArray("{\\rtf1 a\\'4}}") << parameter << "a4";
+        << QByteArray("{\\rtf1 x}\\") << QStringLiteral("Unexpected end of file.") << "x"
+        << int(UnexpectedEndOfFileError);
+    QTest::newRow("half hex escape") << QByteArray("{\\rtf1 a\\'4}") << parameter << "a4"
+                                     << int(InvalidControlWordParameterError);
+    QTest::newRow("non-hex escape") << QByteArray("{\\rtf1 a\\'zz b}") << parameter << "azz b"
+                                    << int(InvalidControlWordParameterError);
+    QTest::newRow("bin beyond input") << QByteArray("{\\rtf1{\\bin100 ab}}") << parameter << "ab"
+                                      << int(InvalidControlWordParameterError);
+    QTest::newRow("first error wins") << QByteArray("{\\rtf1 a\\'4}}") << parameter << "a4"
+                                      << int(InvalidControlWordParameterError);
 }
 
 void TestRtfTokenizer::errors()
@@ -130,11 +139,18 @@ void TestRtfTokenizer::errors()
     QFETCH(QByteArray, rtf);
     QFETCH(QString, message);
     QFETCH(QString, expected);
+    QFETCH(int, code);
     const RtfReadResult result = readRtf(rtf);
     QVERIFY(!result.ok);
     QVERIFY2(result.errorString.startsWith(message + QLatin1String(" RTF file position: ")),
              qPrintable(result.errorString));
     QCOMPARE(result.plainText(), expected);
+
+    // The tokenizer pass without a document finds the same first error.
+    QBuffer buffer;
+    buffer.setData(rtf);
+    LRVTextRtfReaderPrivate scanner(&buffer);
+    QCOMPARE(scanner.scan(), code);
 }
 
 void TestRtfTokenizer::errorStringNamesDevicePosition()
