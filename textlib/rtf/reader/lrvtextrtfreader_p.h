@@ -47,8 +47,10 @@ public:
     // text runs, escapes, \u fallbacks and \bin data are tokenized and
     // dropped. Measures the tokenizer alone; returns its first error code.
     int scan();
-    // The few words scan() acts on: those that decide how bytes are read.
-    int scanControlWord(int id, bool hasParameter, int parameter);
+    // The tokenizer's own words, those that decide how the following bytes
+    // are read (\uc, \u, \', \*, \bin): acts on word and returns true
+    // with its error code in result, or returns false for any other word.
+    bool handleTokenizerWord(const LRVRtfControlWord &word, int *result);
 
     // Hands the pending text to the current destination.
     void flushText();

@@ -14,27 +14,15 @@
 int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int parameter)
 {
     dataMode = 0;
-    if (scanOnly)
-        return scanControlWord(id, hasParameter, parameter);
     const LRVRtfControlWord word{id, hasParameter, parameter};
+    int result = NoError;
+    // The scan pass acts on the tokenizer's own words only.
+    if (handleTokenizerWord(word, &result) || scanOnly)
+        return result;
 
     switch (id) {
     case KwNone:
         return AssertionError;
-
-    // Tokenizer-level words.
-    case KwUc:
-        ucCount = hasParameter ? parameter : 0;
-        return NoError;
-    case KwU:
-        return readUnicodeChar(word);
-    case KwHexChar:
-        return readHexEscape();
-    case KwIgnorable:
-        ignorable = true;
-        return NoError;
-    case KwBin:
-        return readBinary(parameter);
 
     // Words that skip the rest of their group.
     case KwUpr:

@@ -503,6 +503,29 @@ void LRVTextRtfReaderPrivate::breakParagraph()
     rememberEmptyBlock(false);
 }
 
+bool LRVTextRtfReaderPrivate::handleTokenizerWord(const LRVRtfControlWord &word, int *result)
+{
+    switch (word.id) {
+    case KwUc:
+        ucCount = word.hasParameter ? word.parameter : 0;
+        return true;
+    case KwU:
+        *result = readUnicodeChar(word);
+        return true;
+    case KwHexChar:
+        *result = readHexEscape();
+        return true;
+    case KwIgnorable:
+        ignorable = true;
+        return true;
+    case KwBin:
+        *result = readBinary(word.parameter);
+        return true;
+    default:
+        return false;
+    }
+}
+
 int LRVTextRtfReaderPrivate::readUnicodeChar(const LRVRtfControlWord &word)
 {
     if (word.hasParameter)
