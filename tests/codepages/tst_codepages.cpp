@@ -24,6 +24,7 @@ private slots:
     void decode_data();
     void decode();
     void unknownCodePageBorrowsTheLastAnswer();
+    void asciiBytesWithoutConverterAreThemselves();
     void encode_data();
     void encode();
 };
@@ -197,11 +198,23 @@ void TestCodePages::unknownCodePageBorrowsTheLastAnswer()
     QCOMPARE(decodeBytes("\xb7", 42), QChar(0x30FB));
 
     QCOMPARE(codePageInfo(1251).maxCharSize, 1);
-    QCOMPARE(decodeBytes("\x41", 1361), QChar(u'?'));
+    QCOMPARE(decodeBytes("\xc1", 1361), QChar(u'?'));
     info = codePageInfo(10001);
     QCOMPARE(info.maxCharSize, 1);
     QCOMPARE(info.defaultChar, QChar(u'?'));
-    QCOMPARE(decodeBytes("\x41", -7), QChar(u'?'));
+    QCOMPARE(decodeBytes("\xc1", -7), QChar(u'?'));
+}
+
+void TestCodePages::asciiBytesWithoutConverterAreThemselves()
+{
+    // Without a converter an ASCII byte is taken as it is, as in every code
+    // page a document can name: the writer's escapes of control characters
+    // in a symbol font read back.
+    QCOMPARE(codePageInfo(1251).maxCharSize, 1);
+    QCOMPARE(decodeBytes("\x41", 1361), QChar(u'A'));
+    QCOMPARE(decodeBytes(QByteArray(1, '\0'), 42), QChar(u'\0'));
+    QCOMPARE(decodeBytes("\x06", 42), QChar(u'\x06'));
+    QCOMPARE(decodeBytes("\x7f", -7), QChar(u'\x7f'));
 }
 
 void TestCodePages::encode_data()

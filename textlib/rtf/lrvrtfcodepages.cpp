@@ -259,6 +259,12 @@ QChar decodeBytes(const QByteArray &bytes, int codePage)
     }
 
     const CodePageConverters *converters = convertersFor(codePage);
+    if (!converters && bytes.size() == 1 && uchar(bytes.at(0)) < 0x80) {
+        // Without a converter (symbol fonts, pages nothing is known about)
+        // an ASCII byte is itself, as it is in every code page a document
+        // can name; control characters written as escapes come back.
+        return QChar(char16_t(uchar(bytes.at(0))));
+    }
     if (converters && !bytes.isEmpty()) {
         UConverter *decoder = converters->decoder.get();
         QVarLengthArray<UChar, 16> out(bytes.size() * 2 + 2);

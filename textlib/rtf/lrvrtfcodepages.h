@@ -44,7 +44,8 @@ LRVCodePageInfo codePageInfo(int codePage);
 // One character from the bytes of an escape sequence. Code page 1252 uses its
 // own table (the five bytes it leaves undefined give U+0000); other code pages
 // are converted strictly, and an invalid or incomplete sequence gives the code
-// page's default character.
+// page's default character. A code page without a converter gives a single
+// ASCII byte as itself and anything else the borrowed default character.
 QChar decodeBytes(const QByteArray &bytes, int codePage);
 
 // The one or two bytes (as QChar values 0-255) that a character takes in a
