@@ -1,13 +1,15 @@
 // Read, write, read of arbitrary bytes. Whatever the first read makes of the
 // input, the writer's output must read back without error and with the same
 // text (compared without white space, paragraph marks and object characters,
-// which the round trip may move).
+// which the round trip may move, and with capitalised runs in the letters the
+// writer writes for them).
 
 #include "fuzzapp.h"
 #include "lrvrtfconvert.h"
 #include "lrvtextrtfreader.h"
 
 #include <QBuffer>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <cstdio>
@@ -17,14 +19,29 @@ namespace {
 
 QString comparableText(const QTextDocument &document)
 {
-    QString text = document.toRawText();
     QString out;
-    out.reserve(text.size());
-    for (const QChar ch : text) {
-        if (ch.isSpace() || ch == QChar::ObjectReplacementCharacter || ch == QChar::Nbsp ||
-            ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
-            continue;
-        out.append(ch);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QString text = fragment.text();
+            // The writer writes such runs in capitals or small letters.
+            switch (fragment.charFormat().fontCapitalization()) {
+            case QFont::AllUppercase:
+                text = text.toUpper();
+                break;
+            case QFont::AllLowercase:
+                text = text.toLower();
+                break;
+            default:
+                break;
+            }
+            for (const QChar ch : std::as_const(text)) {
+                if (ch.isSpace() || ch == QChar::ObjectReplacementCharacter || ch == QChar::Nbsp ||
+                    ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
+                    continue;
+                out.append(ch);
+            }
+        }
     }
     return out;
 }
