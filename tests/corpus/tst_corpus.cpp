@@ -49,13 +49,8 @@ QHash<QString, QString> knownReaderFaults()
 // Pictures the reader loses: file name -> message.
 QHash<QString, QString> knownPictureFaults()
 {
-    return {
-        {QStringLiteral("prose.libreoffice.rtf"),
-         QStringLiteral("Reader limitation: LibreOffice writes an as-character picture as a shape "
-                        "(\\shp with the picture in the pib shape property, inside a SHAPE field "
-                        "result) with no \\shppict alternative; shapes are not read, so the "
-                        "picture is lost")},
-    };
+    // None at present.
+    return {};
 }
 
 // The document's raw text as far as the writer writes it: without tables

@@ -26,6 +26,8 @@ private slots:
     void undecodableData();
     void settingsResetAfterUndecodableData();
     void alternativePictures();
+    void shapes_data();
+    void shapes();
     void pictureInTableCell();
     void hostileSizes_data();
     void hostileSizes();
@@ -285,6 +287,55 @@ void TestRtfPictures::alternativePictures()
     const QList<QTextImageFormat> images = imageFormats(result.document.get());
     QCOMPARE(images.size(), 1);
     QCOMPARE(images.first().name(), imageResourceName(makeTestImage()));
+}
+
+void TestRtfPictures::shapes_data()
+{
+    QTest::addColumn<QByteArray>("shape");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pictures");
+
+    const QByteArray png = makePng();
+    const QByteArray picture = pictGroup("\\pngblip", png);
+    const QByteArray other = pictGroup("\\pngblip", encodeImage(makeTestImage().mirrored(), "PNG"));
+    const QByteArray properties = "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn posrelh}{\\sv 3}}";
+
+    // The picture property is read where the shape stands; other picture
+    // properties (fills) and other values are not.
+    QTest::newRow("picture property")
+        << "{\\shp{\\*\\shpinst\\shpleft0\\shptop-284" + properties + "{\\sp{\\sn pib}{\\sv " +
+               picture + "}}{\\sp{\\sn fillBlip}{\\sv " + other + "}}}}"
+        << QString("A \uFFFC B") << 1;
+    QTest::newRow("as a field result")
+        << "{\\field{\\*\\fldinst SHAPE }{\\fldrslt{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv " +
+               picture + "}}}}}}"
+        << QString("A \uFFFC B") << 1;
+    // A result stands in for the shape only when the shape gave no picture.
+    QTest::newRow("result after a picture is skipped")
+        << "{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv " + picture + "}}}{\\shprslt " + other +
+               " alternative}}"
+        << QString("A \uFFFC B") << 1;
+    QTest::newRow("result of a shape without picture")
+        << "{\\shp{\\*\\shpinst" + properties + "}{\\shprslt " + other + "}}"
+        << QString("A \uFFFC B") << 1;
+    // A text box's words touch neither the text nor the paragraphs.
+    QTest::newRow("text box passed over")
+        << "{\\shp{\\*\\shpinst" + properties +
+               "{\\shptxt \\pard\\plain\\qc Boxed\\par\\page more\\cell}}}"
+        << QString("A  B") << 0;
+}
+
+void TestRtfPictures::shapes()
+{
+    QFETCH(QByteArray, shape);
+    QFETCH(QString, text);
+    QFETCH(int, pictures);
+    const RtfReadResult result = readRtf(rtfDocument("A " + shape + " B\\par"));
+    QVERIFY2(result.ok, qPrintable(result.errorString));
+    QCOMPARE(result.document->blockCount(), 2);
+    QCOMPARE(result.document->firstBlock().text(), text);
+    QCOMPARE(result.document->firstBlock().blockFormat().alignment(), Qt::AlignLeft);
+    QCOMPARE(imageFormats(result.document.get()).size(), pictures);
 }
 
 void TestRtfPictures::pictureInTableCell()

@@ -811,15 +811,15 @@ void TestRtfWriteNotes::roundTrip_data()
     QTest::newRow("linked notes") << input << false << false << true << 4 << 2 << 2;
     QTest::newRow("linked notes on words") << input << false << false << false << 4 << 2 << 2;
 
-    // Footnotes, a comment on a range and a link as a word processor writes
-    // them (its picture stands in a drawing shape, which is not read).
+    // Footnotes, a comment on a range, a link and a picture in a shape, as a
+    // word processor writes them.
     QFile file(QStringLiteral(LRV_SOURCE_DIR "/tests/corpus/rtf/prose.libreoffice.rtf"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray prose = file.readAll();
     QTest::newRow("word processor file, inline notes")
-        << prose << true << true << true << 3 << 0 << 1;
+        << prose << true << true << true << 3 << 1 << 1;
     QTest::newRow("word processor file, linked notes")
-        << prose << false << false << true << 3 << 0 << 1;
+        << prose << false << false << true << 3 << 1 << 1;
 }
 
 void TestRtfWriteNotes::roundTrip()

@@ -14,7 +14,7 @@
 LRVTextRtfReaderPrivate::LRVTextRtfReaderPrivate(QIODevice *inputDevice)
     : device(inputDevice), fonts(*this), colors(*this), characters(*this), paragraphs(*this),
       styleSheet(*this), settings(*this), tables(*this), lists(*this), pictures(*this),
-      fields(*this), notes(*this)
+      fields(*this), notes(*this), shapes(*this)
 {
 }
 

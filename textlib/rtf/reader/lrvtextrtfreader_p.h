@@ -15,6 +15,7 @@
 #include "rtfnotes.h"
 #include "rtfparagraph.h"
 #include "rtfpictures.h"
+#include "rtfshapes.h"
 #include "rtfstylesheet.h"
 #include "rtftables.h"
 
@@ -187,6 +188,7 @@ public:
     LRVRtfPictureReader pictures;
     LRVRtfFieldReader fields;
     LRVRtfNoteReader notes;
+    LRVRtfShapeReader shapes;
 
 private:
     void refill(qint64 n);

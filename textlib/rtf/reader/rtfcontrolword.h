@@ -36,4 +36,9 @@ enum LRVRtfDestination : int {
     DestAnnotation = 20,
     DestFootnote = 21,
     DestStyleSheet = 22,
+    // A shape and the parts of it the reader looks into.
+    DestShape = 23,
+    DestShapeInstruction = 24,
+    DestShapePropertyName = 25,
+    DestShapePictureValue = 26,
 };

@@ -19,6 +19,9 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     // The scan pass acts on the tokenizer's own words only.
     if (handleTokenizerWord(word, &result) || scanOnly)
         return result;
+    // Inside a shape only the shape's own words and its picture count.
+    if (shapes.passesOver(id))
+        return NoError;
 
     switch (id) {
     case KwNone:
@@ -245,6 +248,15 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwMathmlequation:
         releaseCursor();
         return pictures.handleWord(word);
+
+    // Shapes.
+    case KwShp:
+    case KwShpinst:
+    case KwSp:
+    case KwSn:
+    case KwSv:
+    case KwShprslt:
+        return shapes.handleWord(word);
 
     // Fields.
     case KwField:

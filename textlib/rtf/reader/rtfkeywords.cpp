@@ -306,6 +306,12 @@ constexpr KeywordEntry keywordEntries[] = {
     {KwLrvrevlvl, "\\lrvrevlvl"},
     {KwSect, "\\sect"},
     {KwSectd, "\\sectd"},
+    {KwShp, "\\shp"},
+    {KwShpinst, "\\shpinst"},
+    {KwSp, "\\sp"},
+    {KwSn, "\\sn"},
+    {KwSv, "\\sv"},
+    {KwShprslt, "\\shprslt"},
 };
 
 static_assert(sizeof(keywordEntries) / sizeof(keywordEntries[0]) == LRVRtfKeywordCount,

@@ -296,10 +296,17 @@ enum LRVRtfKeyword : int {
     KwLrvrevlvl = 290,
     KwSect = 291,
     KwSectd = 292,
+    // Shapes: only the picture of a shape is read.
+    KwShp = 293,
+    KwShpinst = 294,
+    KwSp = 295,
+    KwSn = 296,
+    KwSv = 297,
+    KwShprslt = 298,
 };
 
 // Number of words in the table.
-constexpr int LRVRtfKeywordCount = 289;
+constexpr int LRVRtfKeywordCount = 295;
 
 // Fills the two maps; the tokenizer calls it once per process, on the first
 // parse that finds the table empty.

@@ -103,6 +103,7 @@ int LRVTextRtfReaderPrivate::parse()
     paragraphs.reset();
     styleSheet.reset();
     notes.reset();
+    shapes.reset();
 
     refill(0);
     if (!window.startsWith("{\\rtf")) {
@@ -378,6 +379,9 @@ void LRVTextRtfReaderPrivate::flushText()
         break;
     case DestStyleSheet:
         styleSheet.flushText(pendingText);
+        break;
+    case DestShapePropertyName:
+        shapes.flushText(pendingText);
         break;
     default:
         break;
