@@ -315,6 +315,10 @@ void TestRtfPictures::shapes_data()
         << "{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv " + picture + "}}}{\\shprslt " + other +
                " alternative}}"
         << QString("A \uFFFC B") << 1;
+    QTest::newRow("result after an undecodable picture")
+        << "{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\pngblip 0badc0de}}}}{\\shprslt " +
+               other + "}}"
+        << QString("A \uFFFC B") << 1;
     QTest::newRow("result of a shape without picture")
         << "{\\shp{\\*\\shpinst" + properties + "}{\\shprslt " + other + "}}"
         << QString("A \uFFFC B") << 1;

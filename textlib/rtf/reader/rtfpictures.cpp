@@ -197,6 +197,7 @@ void LRVRtfPictureReader::endPicture()
             format.setProperty(LRVMathMLSource, m_equationText);
 
         d.cursor->insertImage(format);
+        ++m_inserted;
     }
 
     resetPictureSettings();
@@ -219,6 +220,7 @@ void LRVRtfPictureReader::endEmbeddedPdf()
         format.setWidth(image.width());
         format.setHeight(image.height());
         d.cursor->insertImage(format);
+        ++m_inserted;
     }
     m_pdfFileName.clear();
 }

@@ -20,6 +20,8 @@ public:
     void endPicture();
     // End of a \lorvanepdf group.
     void endEmbeddedPdf();
+    // Pictures inserted so far by this reader.
+    int insertedCount() const { return m_inserted; }
 
 private:
     // Back to hexadecimal data after a size word that follows the format word.
@@ -42,4 +44,5 @@ private:
     // Percent.
     int m_scaleX = -1;
     int m_scaleY = -1;
+    int m_inserted = 0;
 };

@@ -12,6 +12,7 @@ void LRVRtfShapeReader::reset()
     m_outerDestination = DestBody;
     m_propertyName.clear();
     m_pictureRead = false;
+    m_picturesBefore = 0;
 }
 
 int LRVRtfShapeReader::handleWord(const LRVRtfControlWord &word)
@@ -40,6 +41,7 @@ int LRVRtfShapeReader::handleWord(const LRVRtfControlWord &word)
         // pictures among them) are skipped with their group.
         if (!m_pictureRead && m_propertyName.trimmed() == QLatin1String("pib")) {
             m_pictureRead = true;
+            m_picturesBefore = d.pictures.insertedCount();
             d.destination = DestShapePictureValue;
         } else {
             d.skipGroup();
@@ -48,7 +50,8 @@ int LRVRtfShapeReader::handleWord(const LRVRtfControlWord &word)
     case KwShprslt:
         if (d.destination != DestShape)
             break;
-        if (m_pictureRead)
+        // A picture that could not be decoded leaves the result to stand in.
+        if (m_pictureRead && d.pictures.insertedCount() > m_picturesBefore)
             d.skipGroup();
         else
             d.destination = m_outerDestination;

@@ -10,7 +10,7 @@ class LRVTextRtfReaderPrivate;
 // picture where the shape stands; everything else of a shape (other
 // properties, text boxes, drawing data) is passed over without touching the
 // document. A shape result (\shprslt), which stands in for readers without
-// shapes, is read only when the shape gave no picture.
+// shapes, is read unless the shape's picture was read and inserted.
 class LRVRtfShapeReader
 {
 public:
@@ -31,4 +31,6 @@ private:
     int m_outerDestination = 0;
     QString m_propertyName;
     bool m_pictureRead = false;
+    // Pictures inserted before the shape's picture property.
+    int m_picturesBefore = 0;
 };
