@@ -305,9 +305,10 @@ void LRVRtfTableReader::mergeColumnWithNext(QTextTable *table, int column, int n
         if (cell.column() + cell.columnSpan() == newColumn)
             table->mergeCells(cell.row(), cell.column(), cell.rowSpan(), cell.columnSpan() + 1);
         const QTextTableCell merged = table->cellAt(row, column);
-        row = (merged.isValid() ? merged.row() + merged.rowSpan() : row + 1);
-        if (row <= cell.row())
-            row = cell.row() + 1;
+        const int next = merged.isValid() ? merged.row() + merged.rowSpan() : row + 1;
+        // Always forward: a span that Qt reports oddly after a merge must
+        // not send the walk back to a row it has seen.
+        row = qMax(next, row + 1);
     }
 }
 
