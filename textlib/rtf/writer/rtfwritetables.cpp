@@ -65,12 +65,27 @@ void LRVTextRtfWriterPrivate::writeTable(QTextTable *table)
         if (depth == 1)
             writeRowDefinition(table, r);
 
+        // Whether a paragraph of this row has said that it stands in the
+        // table at this depth. A nested row that starts with cells covered
+        // by a merge from above writes no paragraph before its first cell
+        // end; the \pard after the previous row would leave that end outside
+        // the nested table, so the row says it first. (A top-level row is
+        // taken back into its table by the reader without it.)
+        bool rowInTable = depth == 1;
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
             if (cell.isValid() && cell.row() == r && cell.column() == c) {
                 flushDelimiter();
                 firstParagraph = true;
                 writeFrameItems(cell.begin(), true);
+                rowInTable = true;
+            } else if (!rowInTable) {
+                writeLineFeed();
+                writeWord("\\pard");
+                writeWord("\\plain");
+                writeWord("\\intbl");
+                writeWord("\\itap", depth);
+                rowInTable = true;
             }
             // One cell end per column, covered columns included, so that
             // the cell ends match the \cellx of the row definition.
