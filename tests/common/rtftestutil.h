@@ -5,6 +5,8 @@
 #include "lrvtextrtfreader.h"
 
 #include <QBuffer>
+#include <QFont>
+#include <QTextCharFormat>
 #include <QTextDocument>
 
 #include <memory>
@@ -42,4 +44,19 @@ RtfReadResult readRtf(const QByteArray &rtf, bool removeInvalidCharacters, Confi
 inline RtfReadResult readRtf(const QByteArray &rtf, bool removeInvalidCharacters = true)
 {
     return readRtf(rtf, removeInvalidCharacters, [](LRVTextRtfReader &) {});
+}
+
+// The text of a run as the writer writes it: runs in AllUppercase or
+// AllLowercase are written in capitals or small letters, without the
+// capitalisation property.
+inline QString textAsWritten(const QString &text, const QTextCharFormat &format)
+{
+    switch (format.fontCapitalization()) {
+    case QFont::AllUppercase:
+        return text.toUpper();
+    case QFont::AllLowercase:
+        return text.toLower();
+    default:
+        return text;
+    }
 }

@@ -7,6 +7,7 @@
 #include "fuzzapp.h"
 #include "lrvrtfconvert.h"
 #include "lrvtextrtfreader.h"
+#include "rtftestutil.h"
 
 #include <QBuffer>
 #include <QTextBlock>
@@ -23,18 +24,8 @@ QString comparableText(const QTextDocument &document)
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            QString text = fragment.text();
-            // The writer writes such runs in capitals or small letters.
-            switch (fragment.charFormat().fontCapitalization()) {
-            case QFont::AllUppercase:
-                text = text.toUpper();
-                break;
-            case QFont::AllLowercase:
-                text = text.toLower();
-                break;
-            default:
-                break;
-            }
+            // The writer writes capitalised runs in capitals or small letters.
+            const QString text = textAsWritten(fragment.text(), fragment.charFormat());
             for (const QChar ch : std::as_const(text)) {
                 if (ch.isSpace() || ch == QChar::ObjectReplacementCharacter || ch == QChar::Nbsp ||
                     ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)

@@ -34,7 +34,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileInfo>
 #include <QPen>
 #include <QSet>
 #include <QTest>
@@ -221,19 +220,6 @@ bool continuesInlineNote(const QTextBlock &block)
     return false;
 }
 
-// The text of a run as the writer writes it: capitalisation applied.
-QString shownText(const QString &text, const QTextCharFormat &format)
-{
-    switch (format.fontCapitalization()) {
-    case QFont::AllUppercase:
-        return text.toUpper();
-    case QFont::AllLowercase:
-        return text.toLower();
-    default:
-        return text;
-    }
-}
-
 // Every table of the document, nested ones included, in document order.
 QList<QTextTable *> tablesOf(QTextFrame *frame)
 {
@@ -309,7 +295,7 @@ Snapshot snapshot(QTextDocument *doc, bool fullDocument, bool normaliseExpected)
             // Capitalised runs are written in capitals, without the
             // capitalisation itself.
             const QString runText =
-                normaliseExpected ? shownText(fragment.text(), charFormat) : fragment.text();
+                normaliseExpected ? textAsWritten(fragment.text(), charFormat) : fragment.text();
             paragraph.text += runText;
             const QStringList properties = charProperties(charFormat);
             for (int i = 0; i < runText.size(); ++i)

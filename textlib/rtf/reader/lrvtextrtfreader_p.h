@@ -85,6 +85,10 @@ public:
     // (after checking that the document kept its length), and writing them
     // before letting it go.
     bool emptyBlockAtCursor() const;
+    // Gives the cursor's block these formats when it has no text; returns
+    // whether it had none.
+    bool setFormatsIfBlockEmpty(const QTextCharFormat &charFormat,
+                                const QTextBlockFormat &blockFormat);
     void rememberEmptyBlock(bool formatsApplied);
     void syncEmptyBlock();
     void forgetEmptyBlock();

@@ -442,13 +442,7 @@ void LRVTextRtfReaderPrivate::syncEmptyBlock()
     if (emptyBlock.length != emptyBlock.document->characterCount()) {
         // Something went into the document meanwhile: the block is looked at.
         emptyBlock.document = nullptr;
-        const QTextBlock block = cursor->block();
-        if (!block.begin().atEnd())
-            return;
-        if (block.charFormat() != emptyBlock.wantedCharFormat)
-            cursor->setBlockCharFormat(emptyBlock.wantedCharFormat);
-        if (block.blockFormat() != emptyBlock.wantedBlockFormat)
-            cursor->setBlockFormat(emptyBlock.wantedBlockFormat);
+        setFormatsIfBlockEmpty(emptyBlock.wantedCharFormat, emptyBlock.wantedBlockFormat);
         return;
     }
     if (!emptyBlock.appliedKnown) {
@@ -485,22 +479,29 @@ void LRVTextRtfReaderPrivate::applyFormatsToEmptyBlock()
         return;
     }
     emptyBlock.document = nullptr;
+    if (setFormatsIfBlockEmpty(currentCharFormat, currentBlockFormat))
+        rememberEmptyBlock(true);
+}
+
+bool LRVTextRtfReaderPrivate::setFormatsIfBlockEmpty(const QTextCharFormat &charFormat,
+                                                     const QTextBlockFormat &blockFormat)
+{
     const QTextBlock block = cursor->block();
     if (!block.begin().atEnd())
-        return;
-    if (block.charFormat() != currentCharFormat)
-        cursor->setBlockCharFormat(currentCharFormat);
-    if (block.blockFormat() != currentBlockFormat)
-        cursor->setBlockFormat(currentBlockFormat);
-    rememberEmptyBlock(true);
+        return false;
+    // Setting equal formats again would only rewrite the block.
+    if (block.charFormat() != charFormat)
+        cursor->setBlockCharFormat(charFormat);
+    if (block.blockFormat() != blockFormat)
+        cursor->setBlockFormat(blockFormat);
+    return true;
 }
 
 void LRVTextRtfReaderPrivate::breakParagraph()
 {
-    commitBodyRun();
+    // Held-back text goes in and the ending block gets its formats.
     ensureParagraph();
     blockHasText = false;
-    forgetEmptyBlock();
     // The new block continues the formats of the one it ends until the next
     // flush gives it the current ones.
     cursor->insertBlock();
