@@ -17,6 +17,7 @@ enum LRVFormatProperty : int {
     LRVListOverride = QTextFormat::UserProperty + 1,          // int
     LRVListLevel = QTextFormat::UserProperty + 2,             // int
     LRVListBlockLevel = QTextFormat::UserProperty + 11,       // int, level in its QTextList
+    LRVListFirstLineIndent = QTextFormat::UserProperty + 12,  // double, document units
     LRVStyleId = QTextFormat::UserProperty + 9,               // QUuid (paragraph or character)
     LRVNewSection = QTextFormat::UserProperty + 239,          // bool
     LRVSectionLayoutType = QTextFormat::UserProperty + 240,   // int 0-3
@@ -53,8 +54,18 @@ enum LRVFormatProperty : int {
     LRVImageOriginalFormat = QTextFormat::UserProperty + 52, // QString
     LRVImageFileName = QTextFormat::UserProperty + 53,       // QString
 
-    // List format property holding the list's level definitions.
-    LRVListLevelsProperty = 0x3002,
+    // List format properties. A QTextList holds the items of one RTF list at
+    // one level under one parent item; these tie it back to its RTF list.
+    LRVListLevelsProperty = QTextFormat::UserProperty + 13, // QVariantList of levels
+    LRVListStart = QTextFormat::UserProperty + 14,          // int, first number of the run
+    LRVListLevelStarts = QTextFormat::UserProperty + 15,    // QVariantList of int, per level
+    // LRVListOverride and LRVListLevel are also set on the list format: the
+    // override number of the RTF list and the level of the run.
+
+    // Where older text-style streams kept the level definitions of a list
+    // format. Qt keeps the number prefix there; streams are read with the
+    // levels moved to LRVListLevelsProperty.
+    LRVLegacyListLevelsProperty = 0x3002,
 };
 
 // Bit of QTextFormat::PageBreakPolicy beyond Qt's own flags: keep with next.

@@ -21,10 +21,12 @@ void setListLevel(QTextList *list, const QTextBlock &block, int level)
 
 int blockListLevel(const QTextBlock &block)
 {
-    if (!block.isValid() || !block.textList())
+    const QTextList *list = block.isValid() ? block.textList() : nullptr;
+    if (!list)
         return 0;
     const QTextBlockFormat format = block.blockFormat();
-    if (!format.hasProperty(LRVListBlockLevel))
-        return 0;
-    return qBound(0, format.intProperty(LRVListBlockLevel), LRVMaxListLevel);
+    if (format.hasProperty(LRVListBlockLevel))
+        return qBound(0, format.intProperty(LRVListBlockLevel), LRVMaxListLevel);
+    // Lists made through Qt's own API nest by their indent steps.
+    return qBound(0, list->format().indent() - 1, LRVMaxListLevel);
 }

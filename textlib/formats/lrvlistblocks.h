@@ -1,7 +1,8 @@
 #pragma once
 
-// A block's level within its QTextList. Qt's lists know no levels; the level
-// is kept on the block's format in LRVListBlockLevel.
+// A block's level within its list. Lists read from RTF keep it on the block's
+// format in LRVListBlockLevel; lists made through Qt's own API nest by their
+// indent (indent 1 is level 0).
 
 class QTextBlock;
 class QTextList;
@@ -12,5 +13,5 @@ constexpr int LRVMaxListLevel = 8;
 // Records that a block of the list is at level n (bounded to 0 ... 8). Does
 // nothing when the block is not in that list.
 void setListLevel(QTextList *list, const QTextBlock &block, int level);
-// The level of a block in its list; 0 when it has none or is in no list.
+// The level of a block in its list; 0 when it is in no list.
 int blockListLevel(const QTextBlock &block);

@@ -50,6 +50,18 @@ void levelsToListFormat(QTextListFormat &format, const QList<LRVListLevelDef> &l
         values.append(QVariant(type, &converted));
     }
     format.setProperty(LRVListLevelsProperty, values);
+
+    // Start numbers other than 1 go beside the levels.
+    QVariantList starts;
+    bool anyStart = false;
+    for (const LRVListLevelDef &level : levels) {
+        starts.append(level.startAt);
+        anyStart = anyStart || level.startAt != 1;
+    }
+    if (anyStart)
+        format.setProperty(LRVListLevelStarts, starts);
+    else
+        format.clearProperty(LRVListLevelStarts);
 }
 
 LRVTextListLevel toQtLevel(const LRVListLevelDef &level)
@@ -88,6 +100,7 @@ QList<LRVListLevelDef> levelsOfListFormat(const QTextListFormat &format)
         return result;
     const QMetaType levelType = lrvListLevelMetaType();
     const QVariantList values = format.property(LRVListLevelsProperty).toList();
+    const QVariantList starts = format.property(LRVListLevelStarts).toList();
     result.reserve(values.size());
     for (const QVariant &value : values) {
         // Values stored under another type go through the meta-type
@@ -101,6 +114,8 @@ QList<LRVListLevelDef> levelsOfListFormat(const QTextListFormat &format)
         def.type = level.type;
         def.indent = level.indent;
         def.firstLineIndent = level.firstLineIndent;
+        if (result.size() < starts.size())
+            def.startAt = starts.at(result.size()).toInt();
         result.append(def);
     }
     return result;
@@ -113,6 +128,63 @@ int styleOfLevel(const LRVListLevelDef &level)
     if (level.type == LRVListLevelBullet && isBulletText(level.levelText))
         return bulletStyleOfText(level.levelText);
     return QTextListFormat::ListDisc;
+}
+
+int qtListStyleOfLevel(const LRVListLevelDef &level)
+{
+    const int style = styleOfLevel(level);
+    switch (style) {
+    case LRVListHyphen:
+    case LRVListCheck:
+        return QTextListFormat::ListDisc;
+    case LRVListDiamond:
+        return QTextListFormat::ListSquare;
+    default:
+        return style < QTextListFormat::ListUpperRoman ? int(QTextListFormat::ListDisc) : style;
+    }
+}
+
+void numberAffixes(const QString &levelText, QString *prefix, QString *suffix)
+{
+    const qsizetype own = levelText.lastIndexOf(QLatin1String("%0"));
+    if (own < 0) {
+        *prefix = QString();
+        *suffix = QStringLiteral(".");
+        return;
+    }
+    qsizetype first = levelText.indexOf(QLatin1Char('%'));
+    qsizetype after = own + 2;
+    // Braced placeholders ({%0}) keep their braces out of the affixes.
+    if (first > 0 && levelText.at(first - 1) == QLatin1Char('{'))
+        --first;
+    if (after < levelText.size() && levelText.at(after) == QLatin1Char('}'))
+        ++after;
+    *prefix = levelText.left(first);
+    *suffix = levelText.mid(after);
+}
+
+QTextListFormat listFormatForLevel(const QList<LRVListLevelDef> &levels, int n)
+{
+    QTextListFormat format;
+    const LRVListLevelDef level = n >= 0 && n < levels.size() ? levels.at(n) : LRVListLevelDef();
+    format.setStyle(QTextListFormat::Style(qtListStyleOfLevel(level)));
+    if (isNumberedType(level.type)) {
+        QString prefix;
+        QString suffix;
+        numberAffixes(toQtLevel(level).text, &prefix, &suffix);
+        format.setNumberPrefix(prefix);
+        format.setNumberSuffix(suffix);
+    }
+    format.setIndent(qMax(n, 0) + 1);
+    if (level.startAt != 1) {
+        format.setProperty(LRVListStart, level.startAt);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        format.setStart(level.startAt);
+#endif
+    }
+    if (!levels.isEmpty())
+        levelsToListFormat(format, levels);
+    return format;
 }
 
 int listStyleForLevel(const QTextListFormat &format, int n)

@@ -43,6 +43,8 @@ struct LRVListLevelDef
     // Absolute first-line position (indent plus first-line offset), document
     // units.
     double firstLineIndent = 0.0;
+    // The first number of the level (\levelstartat).
+    int startAt = 1;
 };
 
 // Stores the levels, converted by toQtLevel, in LRVListLevelsProperty of the
@@ -61,6 +63,21 @@ int listStyleForLevel(const QTextListFormat &format, int n);
 // The style of a block's list level, or of the block format when the block is
 // in no list (0 when it has none).
 int listStyleOfBlock(const QTextBlock &block);
+
+// The list format of one run of a list in Qt's own model: the items of one
+// level under one parent item. Style, number prefix and suffix come from level
+// n (the closest Qt can draw: composite numbers such as "%1.%0." show the
+// level's own number with the text around it, bullets Qt has no shape for
+// take the nearest of disc, circle and square); the indent is n + 1 steps, so
+// that Qt's layout, HTML and Markdown nest the runs. The levels themselves are
+// stored too (levelsToListFormat), for the writer.
+QTextListFormat listFormatForLevel(const QList<LRVListLevelDef> &levels, int n);
+// The Qt list style that draws a level: a standard style, never one of ours.
+int qtListStyleOfLevel(const LRVListLevelDef &level);
+// The number prefix and suffix around a level's own number in its level text.
+// Text before the first placeholder is the prefix, text after the own
+// number's placeholder (%0) the suffix; a text without it gives "" and ".".
+void numberAffixes(const QString &levelText, QString *prefix, QString *suffix);
 
 // True when the text is not empty, has no letter or digit and has at least one
 // bullet character.

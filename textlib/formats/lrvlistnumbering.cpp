@@ -1,5 +1,6 @@
 #include "lrvlistnumbering.h"
 
+#include "lrvformatproperties.h"
 #include "lrvlistblocks.h"
 #include "lrvlistmodel.h"
 
@@ -12,6 +13,9 @@
 namespace {
 
 constexpr int LevelCount = LRVMaxListLevel + 1;
+// Blocks looked at before a list for its parent items; parents stand right
+// before their children's lists in any real document.
+constexpr int MaxParentWalk = 100000;
 
 bool isNumberedType(int type)
 {
@@ -70,6 +74,7 @@ public:
                 levels[i] = defs.at(i);
             styles[i] = listStyleForLevel(format, i);
         }
+        seed(list);
     }
 
     void advance(int level)
@@ -103,6 +108,43 @@ public:
     }
 
 private:
+    // Counters before the first item: the list's own level starts at its
+    // start number, the levels above it hold the numbers of the parent items,
+    // found in the document before the list.
+    void seed(const QTextList *list)
+    {
+        if (list->count() == 0)
+            return;
+        const QTextBlock first = list->item(0);
+        int level = blockListLevel(first);
+        counters[level] = listStartNumber(format) - 1;
+        int walked = 0;
+        for (QTextBlock block = first.previous(); block.isValid() && level > 0;
+             block = block.previous()) {
+            if (++walked > MaxParentWalk)
+                break;
+            const QTextList *other = block.textList();
+            if (!other || other == list || !sameList(other->format(), format))
+                continue;
+            const int otherLevel = blockListLevel(block);
+            if (otherLevel >= level)
+                continue;
+            counters[otherLevel] = other->itemNumber(block) + listStartNumber(other->format());
+            parentTypes[otherLevel] = typeOfStyle(listStyleForLevel(other->format(), otherLevel));
+            level = otherLevel;
+        }
+    }
+
+    // Two runs belong to one list when they carry the same RTF override
+    // number, or both carry none (lists made through Qt's API).
+    static bool sameList(const QTextListFormat &a, const QTextListFormat &b)
+    {
+        const bool hasA = a.hasProperty(LRVListOverride);
+        if (hasA != b.hasProperty(LRVListOverride))
+            return false;
+        return !hasA || a.intProperty(LRVListOverride) == b.intProperty(LRVListOverride);
+    }
+
     // The number a level shows: a level that has not started yet shows 1.
     int shown(int level) const { return qMax(counters[level], 1); }
 
@@ -111,6 +153,8 @@ private:
     {
         if (isNumberedType(levels[target].type))
             return levels[target].type;
+        if (parentTypes[target] >= 0)
+            return parentTypes[target];
         const int styleType = typeOfStyle(styles[target]);
         if (styleType >= 0)
             return styleType;
@@ -159,9 +203,28 @@ private:
     std::array<LRVListLevelDef, LevelCount> levels;
     std::array<int, LevelCount> styles{};
     std::array<int, LevelCount> counters{};
+    std::array<int, LevelCount> parentTypes = filledArray(-1);
+
+    static std::array<int, LevelCount> filledArray(int value)
+    {
+        std::array<int, LevelCount> result;
+        result.fill(value);
+        return result;
+    }
 };
 
 } // namespace
+
+int listStartNumber(const QTextListFormat &format)
+{
+    if (format.hasProperty(LRVListStart))
+        return format.intProperty(LRVListStart);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (format.hasProperty(QTextFormat::ListStart))
+        return format.start();
+#endif
+    return 1;
+}
 
 QString listNumberText(int number, int type)
 {

@@ -1,16 +1,21 @@
 #pragma once
 
 // Item texts of list paragraphs: the number or bullet a block shows, from its
-// level's type and level text. Numbers count per level: a block at level n
-// advances the counter of level n and restarts the counters of the levels
-// below it. Placeholders %k (also written {%k}) show the counter of the level
-// k steps up, in that level's numbering kind.
+// level's type and level text. A list is one run of items (one level under one
+// parent item, as lists are read) or, in lists made otherwise, items of
+// several levels: numbers count per level, a block at level n advancing the
+// counter of level n and restarting the counters of the levels below it. A
+// run starts at its start number; the numbers of the levels above it are
+// those of its parent items, found before it in the document. Placeholders %k
+// (also written {%k}) show the counter of the level k steps up, in that
+// level's numbering kind.
 
 #include <QString>
 #include <QStringList>
 
 class QTextBlock;
 class QTextList;
+class QTextListFormat;
 
 // The item text of one block of the list; empty when the block is not in it.
 // Walks the list up to the block, so callers that need every item should use
@@ -18,6 +23,10 @@ class QTextList;
 QString listItemText(const QTextList *list, const QTextBlock &block);
 // The item texts of every block of the list, in list order.
 QStringList listItemTexts(const QTextList *list);
+
+// The first number of a list (LRVListStart, else Qt's start where Qt has one,
+// else 1).
+int listStartNumber(const QTextListFormat &format);
 
 // A number in the numbering kind of an LRVListLevelType; decimal for numbers
 // the kind cannot show.

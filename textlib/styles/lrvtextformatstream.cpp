@@ -1,5 +1,7 @@
 #include "lrvtextformatstream.h"
 
+#include "lrvformatproperties.h"
+
 #include <QBrush>
 #include <QByteArray>
 #include <QColor>
@@ -90,6 +92,8 @@ bool FormatReader::readFormat(QTextFormat &format)
             key = QTextFormat::TextUnderlineColor;
         else if (key == QTextFormat::OldFontFamily)
             key = QTextFormat::FontFamilies;
+        else if (key == LRVLegacyListLevelsProperty && it.value().metaType().id() == QMetaType::QVariantList)
+            key = LRVListLevelsProperty;
         result.setProperty(key, it.value());
     }
     format = result;

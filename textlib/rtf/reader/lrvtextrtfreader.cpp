@@ -101,6 +101,11 @@ bool LRVTextRtfReader::read(QTextDocument *document, bool removeInvalidCharacter
     return readWithFormat(document, removeInvalidCharacters, base);
 }
 
+namespace {
+// RTF's size for text without \fs.
+constexpr qreal DefaultFontPointSize = 12.0;
+} // namespace
+
 bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvalidCharacters,
                                       const QTextCharFormat &baseFormat)
 {
@@ -120,6 +125,10 @@ bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvali
     base.setProperty(QTextFormat::FontHintingPreference, int(QFont::PreferDefaultHinting));
     d->baseCharFormat = base;
     d->defaultCharFormat = base;
+    // Text that names no size is at RTF's default size, unless the caller's
+    // base format gives one.
+    if (!base.hasProperty(QTextFormat::FontPointSize) && !base.hasProperty(QTextFormat::FontPixelSize))
+        d->defaultCharFormat.setFontPointSize(DefaultFontPointSize);
 
     // Font names the installed families do not match are put to the
     // platform at most this many times per read (about half a millisecond

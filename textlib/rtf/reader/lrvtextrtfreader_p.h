@@ -55,6 +55,10 @@ public:
 
     // Hands the pending text to the current destination.
     void flushText();
+    // Completes the current character format for text: text that names no
+    // font or size is in the default font at the default size, and a
+    // baseline shift becomes the offset Qt's layout draws.
+    void completeCharFormat();
     // Called before anything goes into a body paragraph.
     void ensureParagraph();
     // Inserts the body text held back while the format stayed the same.
@@ -135,6 +139,11 @@ public:
     int tableLevel = 0;
     QTextBlockFormat currentBlockFormat;
     QTextCharFormat currentCharFormat;
+    // The baseline offset last computed, for the font and shift it was
+    // computed for.
+    QFont baselineFont;
+    int baselineShift = 0;
+    qreal baselineOffset = 0;
 
     // Body text flushed with one character format into one paragraph and not
     // yet inserted: consecutive flushes that keep the format (escapes,

@@ -221,6 +221,7 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwLevelnfc:
     case KwLevelnfcn:
     case KwLevelprepend:
+    case KwLevelstartat:
     case KwLeveltext:
     case KwLeveltemplateid:
     case KwLevelmarker:

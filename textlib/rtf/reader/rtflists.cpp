@@ -3,6 +3,7 @@
 #include "lrvdocumentunits.h"
 #include "lrvformatproperties.h"
 #include "lrvlistblocks.h"
+#include "lrvlistmodel.h"
 #include "lrvtextrtfreader_p.h"
 #include "rtfkeywords.h"
 
@@ -11,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextList>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -20,6 +22,8 @@ namespace {
 constexpr qsizetype MaxLevelsPerList = 64;
 // Level texts and markers are a few characters long; longer ones are cut.
 constexpr qsizetype MaxLevelTextLength = 1024;
+// Start numbers beyond what any numbering shows are cut.
+constexpr int MaxStartNumber = 32767;
 
 // Adding a block to a QTextList costs time in proportion to the blocks the list
 // already has (Qt marks every block of the list changed), so one list of n
@@ -127,6 +131,13 @@ int LRVRtfListReader::handleWord(const LRVRtfControlWord &word)
             LRVListLevelDef *level = lastLevel();
             if (level && type >= 0)
                 level->type = type;
+        }
+        break;
+    case KwLevelstartat:
+        if (inListTable()) {
+            LRVListLevelDef *level = lastLevel();
+            if (level)
+                level->startAt = qBound(0, word.parameter, MaxStartNumber);
         }
         break;
     case KwLeveltext:
@@ -240,8 +251,9 @@ void LRVRtfListReader::endLevelText()
 
 void LRVRtfListReader::applyLevelIndents(int level)
 {
-    // Explicit indents win.
-    if (std::round(d.currentBlockFormat.textIndent()) != 0.0)
+    // Explicit indents win: a paragraph whose first line does not start at the
+    // margin keeps its own.
+    if (std::round(d.currentBlockFormat.leftMargin() + d.currentBlockFormat.textIndent()) != 0.0)
         return;
     if (lists.isEmpty())
         return;
@@ -259,7 +271,8 @@ void LRVRtfListReader::applyLevelIndents(int level)
     if (d.insideNote())
         return;
     d.currentBlockFormat.setProperty(LRVLeftIndent, def.indent);
-    d.currentBlockFormat.setTextIndent(def.firstLineIndent);
+    d.currentBlockFormat.setLeftMargin(def.indent);
+    d.currentBlockFormat.setTextIndent(def.firstLineIndent - def.indent);
 }
 
 void LRVRtfListReader::resolveLists()
@@ -280,20 +293,32 @@ void LRVRtfListReader::resolveLists()
             listOfOverride.insert(entry.overrideNumber, it.value());
     }
 
-    // Formats are made once per list definition.
-    QHash<qsizetype, QTextListFormat> formats;
-    auto formatFor = [&](int overrideNumber) {
-        const auto it = listOfOverride.constFind(overrideNumber);
-        if (it == listOfOverride.constEnd())
-            return QTextListFormat();
-        auto cached = formats.constFind(it.value());
+    // One QTextList holds the items of one RTF list at one level under one
+    // parent item, as Qt's own lists nest. Its format tells Qt how to number
+    // and indent it, and keeps the RTF list's levels and override number.
+    QHash<quint64, QTextListFormat> formats;
+    auto formatFor = [&](int overrideNumber, int level) {
+        const quint64 key = (quint64(quint32(overrideNumber)) << 8) | quint64(level);
+        auto cached = formats.constFind(key);
         if (cached == formats.constEnd()) {
-            QTextListFormat format;
-            levelsToListFormat(format, lists.at(it.value()).levels);
-            cached = formats.insert(it.value(), format);
+            const auto it = listOfOverride.constFind(overrideNumber);
+            const QList<LRVListLevelDef> levels =
+                it == listOfOverride.constEnd() ? QList<LRVListLevelDef>() : lists.at(it.value()).levels;
+            QTextListFormat format = listFormatForLevel(levels, level);
+            format.setProperty(LRVListOverride, overrideNumber);
+            format.setProperty(LRVListLevel, level);
+            cached = formats.insert(key, format);
         }
         return cached.value();
     };
+
+    // The runs open for each override number, one per level: an item at
+    // level n ends the runs below it, so their numbering starts again under
+    // the next parent item.
+    using OpenRuns = std::array<QTextList *, LRVMaxListLevel + 1>;
+    QHash<int, OpenRuns> open;
+    const double step = document->indentWidth();
+    const double defaultTab = lrvTwipsToDocumentUnits(720);
 
     qint64 work = 0;
     for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
@@ -301,18 +326,46 @@ void LRVRtfListReader::resolveLists()
         if (!format.hasProperty(LRVListOverride))
             continue;
         const int overrideNumber = format.intProperty(LRVListOverride);
-        const int level = format.hasProperty(LRVListLevel) ? format.intProperty(LRVListLevel) : 0;
+        const int rtfLevel = format.hasProperty(LRVListLevel) ? format.intProperty(LRVListLevel) : 0;
+        const int level = qBound(0, rtfLevel, LRVMaxListLevel);
 
-        QTextList *list = listsByOverride.value(overrideNumber, nullptr);
+        OpenRuns &runs = open[overrideNumber];
+        for (int deeper = level + 1; deeper <= LRVMaxListLevel; ++deeper)
+            runs[deeper] = nullptr;
+        QTextList *list = runs[level];
         if (list && (work < ListBuildBudget || list->count() < ListChunkAfterBudget)) {
             work += list->count();
             list->add(block);
         } else {
+            QTextListFormat listFormat = formatFor(overrideNumber, level);
+            if (list) {
+                // Past the budget a long run goes on in a new list, numbered on.
+                const QTextListFormat previous = list->format();
+                const int start = previous.hasProperty(LRVListStart)
+                                      ? previous.intProperty(LRVListStart)
+                                      : 1;
+                listFormat.setProperty(LRVListStart, start + list->count());
+            }
             QTextCursor cursor(block);
-            list = cursor.createList(formatFor(overrideNumber));
+            list = cursor.createList(listFormat);
+            runs[level] = list;
             listsByOverride.insert(overrideNumber, list);
         }
-        setListLevel(list, block, level);
+
+        // Qt draws the label left of the text and indents the list by its
+        // indent steps. The text goes where RTF puts it after the label (the
+        // left indent for a hanging first line, else the next default tab),
+        // and the paragraph's own indents stay for the writer.
+        const double left = format.doubleProperty(LRVLeftIndent);
+        const double firstLine = format.textIndent();
+        const double textStart = firstLine < 0 ? left : left + firstLine + defaultTab;
+        QTextBlockFormat modifier;
+        modifier.setProperty(LRVListBlockLevel, level);
+        modifier.setProperty(LRVLeftIndent, left);
+        modifier.setProperty(LRVListFirstLineIndent, firstLine);
+        modifier.setLeftMargin(textStart - list->format().indent() * step);
+        modifier.setTextIndent(0);
+        QTextCursor(block).mergeBlockFormat(modifier);
     }
     listsByOverride.clear();
 }

@@ -164,7 +164,7 @@ int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
         setLeftIndent(lrvTwipsToDocumentUnits(n));
         break;
     case KwFi:
-        format.setTextIndent(doubleOrZero(format, LRVLeftIndent) + lrvTwipsToDocumentUnits(n));
+        format.setTextIndent(lrvTwipsToDocumentUnits(n));
         break;
     case KwRi:
         if (n == 0 && d.ignoreZeroRightIndent)
@@ -240,9 +240,8 @@ int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
 void LRVRtfParagraphReader::setLeftIndent(double x)
 {
     QTextBlockFormat &format = d.currentBlockFormat;
-    const double old = doubleOrZero(format, LRVLeftIndent);
     format.setProperty(LRVLeftIndent, x);
-    format.setTextIndent(format.textIndent() - old + x);
+    format.setLeftMargin(x);
 }
 
 void LRVRtfParagraphReader::setRightIndent(int twips)
@@ -251,6 +250,7 @@ void LRVRtfParagraphReader::setRightIndent(int twips)
     // they stand.
     const qint64 edge = d.settings.textWidth() - qint64(twips);
     d.currentBlockFormat.setProperty(LRVRightIndentPosition, lrvTwipsToDocumentUnits(double(edge)));
+    d.currentBlockFormat.setRightMargin(lrvTwipsToDocumentUnits(twips));
 }
 
 void LRVRtfParagraphReader::addTabStop(int twips)

@@ -28,11 +28,11 @@ public:
 private:
     enum TabKind { LeftTab = 0, RightTab = 1, CenterTab = 2, DecimalTab = 3 };
 
-    // Sets LRVLeftIndent to x (document units) and moves TextIndent with it,
-    // so that TextIndent keeps holding left indent + first-line indent.
+    // Sets the left indent to x (document units): LRVLeftIndent and Qt's
+    // left margin. TextIndent holds the first-line offset relative to it.
     void setLeftIndent(double x);
-    // Sets LRVRightIndentPosition to the text width less twips, in document
-    // units.
+    // Sets the right indent: Qt's right margin, and LRVRightIndentPosition to
+    // the text width less twips, in document units.
     void setRightIndent(int twips);
     void addTabStop(int twips);
     // Derives the line height from LRVLineSpacing and

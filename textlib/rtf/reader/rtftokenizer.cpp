@@ -1,10 +1,13 @@
 // The parse loop: a sliding window over the input, split into text, groups and
 // control words, with the per-group state kept on parallel stacks.
 
+#include "lrvdocumentunits.h"
+#include "lrvformatproperties.h"
 #include "lrvrtfcodepages.h"
 #include "lrvtextrtfreader_p.h"
 #include "rtfkeywords.h"
 
+#include <QFontMetricsF>
 #include <QIODevice>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -334,6 +337,7 @@ void LRVTextRtfReaderPrivate::flushText()
     switch (destination) {
     case DestBody:
     case DestFieldResult:
+        completeCharFormat();
         if (insideNote()) {
             notes.appendNoteText(pendingText, destination);
         } else {
@@ -375,6 +379,7 @@ void LRVTextRtfReaderPrivate::flushText()
         break;
     case DestAnnotation:
     case DestFootnote:
+        completeCharFormat();
         notes.appendNoteText(pendingText, destination);
         break;
     case DestStyleSheet:
@@ -387,6 +392,34 @@ void LRVTextRtfReaderPrivate::flushText()
         break;
     }
     pendingText.clear();
+}
+
+void LRVTextRtfReaderPrivate::completeCharFormat()
+{
+    QTextCharFormat &format = currentCharFormat;
+    if (!format.hasProperty(QTextFormat::FontFamilies) &&
+        defaultCharFormat.hasProperty(QTextFormat::FontFamilies))
+        format.setProperty(QTextFormat::FontFamilies, defaultCharFormat.property(QTextFormat::FontFamilies));
+    if (!format.hasProperty(QTextFormat::FontPointSize) &&
+        !format.hasProperty(QTextFormat::FontPixelSize) &&
+        defaultCharFormat.hasProperty(QTextFormat::FontPointSize))
+        format.setFontPointSize(defaultCharFormat.fontPointSize());
+
+    if (!format.hasProperty(LRVBaselineShift))
+        return;
+    // Qt moves a run by a share of its font's height.
+    const int shift = format.intProperty(LRVBaselineShift);
+    const QFont font = format.font();
+    if (shift != baselineShift || font != baselineFont) {
+        const QFontMetricsF metrics(font);
+        const qreal height = metrics.ascent() + metrics.descent();
+        const qreal points = shift / 2.0;
+        baselineOffset = height > 0 ? points * lrvDocumentUnitsPerPoint() / height * 100.0 : 0.0;
+        baselineShift = shift;
+        baselineFont = font;
+    }
+    if (format.baselineOffset() != baselineOffset)
+        format.setBaselineOffset(baselineOffset);
 }
 
 void LRVTextRtfReaderPrivate::commitBodyRun()

@@ -204,6 +204,7 @@ bool LRVTextRtfWriterPrivate::write(QTextDocument *doc, bool useDocumentAsIs)
     fontIndex.clear();
     fontsIndexed = 0;
     lists.clear();
+    listNumbers.clear();
     listItemCache.clear();
     lookupValid = false;
     collectFormats(document, true);
@@ -351,16 +352,7 @@ void LRVTextRtfWriterPrivate::collectFormats(QTextDocument *doc, bool withLists)
 
     if (!withLists)
         return;
-    QSet<const QTextList *> known;
-    for (const LRVRtfListEntry &entry : std::as_const(lists))
-        known.insert(entry.list);
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-        QTextList *list = block.textList();
-        if (!list || known.contains(list))
-            continue;
-        known.insert(list);
-        lists.append({list, block.charFormat()});
-    }
+    collectLists(doc);
 }
 
 // ---- Lookups ----------------------------------------------------------------
@@ -405,11 +397,7 @@ int LRVTextRtfWriterPrivate::colourNumber(const QColor &colour) const
 
 int LRVTextRtfWriterPrivate::listNumber(const QTextList *list) const
 {
-    for (int i = 0; i < lists.size(); ++i) {
-        if (lists.at(i).list == list)
-            return i + 1;
-    }
-    return 0;
+    return listNumbers.value(list, 0);
 }
 
 LRVRtfCodePageRecord LRVTextRtfWriterPrivate::codePageOf(int fontNumber) const

@@ -8,6 +8,7 @@
 // bookmarks) and sections each in a file of their own.
 
 #include "lrvheaderfootersettings.h"
+#include "lrvlistmodel.h"
 #include "lrvrtffontentry.h"
 #include "lrvtextrtfwriter.h"
 #include "lrvtextstyle.h"
@@ -72,11 +73,28 @@ struct LRVNoteState
     bool operator!=(const LRVNoteState &other) const { return !(*this == other); }
 };
 
-// One list of the list table and the character format of its first block.
+// A paragraph's indents as the writer puts them out, in document units.
+struct LRVParagraphIndents
+{
+    double left = 0.0;
+    // Offset of the first line from the left indent.
+    double firstLine = 0.0;
+    // Qt's right margin, when the format has one.
+    bool hasRightMargin = false;
+    double right = 0.0;
+    // Otherwise the right edge measured from the left page margin.
+    double rightPosition = 0.0;
+};
+
+// One list of the list table: the runs of Qt lists it gathers (by override
+// number for lists read from RTF, by nesting for lists made through Qt's API),
+// its levels and the character format of its first block.
 struct LRVRtfListEntry
 {
-    QTextList *list = nullptr;
+    QList<LRVListLevelDef> levels;
     QTextCharFormat charFormat;
+    // The entry stands for an RTF list (runs carrying an override number).
+    bool fromOverride = false;
 };
 
 class LRVTextRtfWriterPrivate
@@ -160,6 +178,8 @@ public:
     void writeFrameItems(QTextFrame::iterator it, bool writeBlocks);
     void writeParagraph(const QTextBlock &block);
     void writeParagraphProperties(const QTextBlockFormat &format, const QTextList *list);
+    LRVParagraphIndents paragraphIndents(const QTextBlockFormat &format,
+                                         const QTextList *list) const;
     void writeStyleReference(const QTextFormat &format, bool writeDefault);
     void writeCharacterProperties(const QTextCharFormat &format);
     void writeRunText(const QString &text, const QTextCharFormat &format, bool writeProperties,
@@ -172,6 +192,8 @@ public:
 
     // ---- Lists (rtfwritelists.cpp) ------------------------------------------
     void writeListTable();
+    // Gathers the document's Qt lists into the lists of the list table.
+    void collectLists(QTextDocument *doc);
     void writeListParagraph(const QTextBlock &block, bool newProperties);
     QString listItemTextOf(const QTextList *list, const QTextBlock &block);
 
@@ -243,6 +265,8 @@ public:
     QList<LRVRtfCodePageRecord> codePages;
     QList<QColor> colours;
     QList<LRVRtfListEntry> lists;
+    // Number (1-based index into lists) of every Qt list met.
+    QHash<const QTextList *, int> listNumbers;
     QList<LRVTextStyle> usedStyles;
     // Style id to its control word without backslash ("s3", "cs25").
     QHash<QUuid, QByteArray> styleWords;

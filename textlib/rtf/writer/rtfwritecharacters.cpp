@@ -5,7 +5,10 @@
 #include "lrvhighprecisioncolor.h"
 #include "lrvtextrtfwriter_p.h"
 
+#include <QFontMetricsF>
 #include <QPen>
+
+#include <cmath>
 
 int LRVTextRtfWriterPrivate::halfPoints(const QFont &font)
 {
@@ -75,6 +78,24 @@ void LRVTextRtfWriterPrivate::writeCharacterProperties(const QTextCharFormat &fo
         default:
             break;
         }
+    }
+
+    // A raised or lowered run: the shift as read, else Qt's baseline offset
+    // (a share of the font's height) in half-points. Pictures write their
+    // own shift.
+    if (!format.isImageFormat()) {
+        int shift = 0;
+        if (format.hasProperty(LRVBaselineShift)) {
+            shift = format.intProperty(LRVBaselineShift);
+        } else if (format.hasProperty(QTextFormat::TextBaselineOffset)) {
+            const QFontMetricsF metrics(format.font());
+            const double units = format.baselineOffset() / 100.0 * (metrics.ascent() + metrics.descent());
+            shift = int(std::lround(units / lrvDocumentUnitsPerPoint() * 2.0));
+        }
+        if (shift > 0)
+            writeWord("\\up", shift);
+        else if (shift < 0)
+            writeWord("\\dn", -shift);
     }
 
     const int revisionLevel =

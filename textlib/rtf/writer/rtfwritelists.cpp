@@ -38,9 +38,13 @@ LRVListLevelDef levelOfPlainListFormat(const QTextListFormat &format)
     case QTextListFormat::ListUpperRoman:
         level.type = LRVListLevelUpperRoman;
         break;
-    default:
-        // Bullet styles keep the default level.
+    default: {
+        // Bullet styles: the character Qt draws for them.
+        const QChar bullet = bulletCharOfStyle(format.style());
+        if (!bullet.isNull())
+            level.levelText = QString(bullet);
         return level;
+    }
     }
     const QString suffix = format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix()
                                                                              : QStringLiteral(".");
@@ -155,7 +159,7 @@ void writeListLevel(LRVTextRtfWriterPrivate &w, const LRVListLevelDef &level, in
     w.writeWord("\\leveljc", 0);
     w.writeWord("\\leveljcn", 0);
     w.writeWord("\\levelfollow", 0);
-    w.writeWord("\\levelstartat", 1);
+    w.writeWord("\\levelstartat", level.startAt);
     w.writeWord("\\levelspace", 360);
     w.writeWord("\\levelindent", 0);
 
@@ -224,6 +228,68 @@ void writeListLevel(LRVTextRtfWriterPrivate &w, const LRVListLevelDef &level, in
 
 } // namespace
 
+void LRVTextRtfWriterPrivate::collectLists(QTextDocument *doc)
+{
+    QHash<int, int> entryOfOverride;
+    // The entry of the last list paragraph: a nested list made through Qt's
+    // API belongs to the list it follows.
+    int lastEntry = -1;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        QTextList *list = block.textList();
+        if (!list)
+            continue;
+        const auto known = listNumbers.constFind(list);
+        if (known != listNumbers.constEnd()) {
+            lastEntry = known.value() - 1;
+            continue;
+        }
+        const QTextListFormat format = list->format();
+        const int level = blockListLevel(block);
+        int entry = -1;
+        if (format.hasProperty(LRVListOverride)) {
+            const int overrideNumber = format.intProperty(LRVListOverride);
+            entry = entryOfOverride.value(overrideNumber, -1);
+            if (entry < 0) {
+                LRVRtfListEntry added;
+                added.fromOverride = true;
+                added.levels = levelsOfListFormat(format);
+                if (added.levels.isEmpty())
+                    added.levels.append(levelOfPlainListFormat(format));
+                added.charFormat = block.charFormat();
+                entry = int(lists.size());
+                lists.append(added);
+                entryOfOverride.insert(overrideNumber, entry);
+            }
+        } else {
+            if (level == 0 || lastEntry < 0 || lists.at(lastEntry).fromOverride) {
+                LRVRtfListEntry added;
+                added.levels = levelsOfListFormat(format);
+                added.charFormat = block.charFormat();
+                entry = int(lists.size());
+                lists.append(added);
+            } else {
+                entry = lastEntry;
+            }
+            // Levels Qt's own lists stand for: style, number text and indent
+            // of each nested list.
+            LRVRtfListEntry &target = lists[entry];
+            if (target.levels.size() <= level) {
+                while (target.levels.size() <= level)
+                    target.levels.append(LRVListLevelDef());
+                LRVListLevelDef def = levelOfPlainListFormat(format);
+                const LRVParagraphIndents indents = paragraphIndents(block.blockFormat(), list);
+                def.indent = indents.left;
+                def.firstLineIndent =
+                    indents.left + (sameLength(indents.firstLine, 0.0) ? -18.0 : indents.firstLine);
+                def.startAt = listStartNumber(format);
+                target.levels[level] = def;
+            }
+        }
+        listNumbers.insert(list, entry + 1);
+        lastEntry = entry;
+    }
+}
+
 void LRVTextRtfWriterPrivate::writeListTable()
 {
     if (lists.isEmpty())
@@ -241,12 +307,9 @@ void LRVTextRtfWriterPrivate::writeListTable()
         writeWord("\\listtemplateid", number);
         writeWord("\\listhybrid");
 
-        QList<LRVListLevelDef> levels;
-        if (entry.list)
-            levels = levelsOfListFormat(entry.list->format());
+        QList<LRVListLevelDef> levels = entry.levels;
         if (levels.isEmpty())
-            levels.append(entry.list ? levelOfPlainListFormat(entry.list->format())
-                                     : LRVListLevelDef());
+            levels.append(LRVListLevelDef());
         const qsizetype levelCount = qMin<qsizetype>(levels.size(), 8);
         for (qsizetype v = 0; v < levelCount; ++v)
             writeListLevel(*this, levels.at(v), int(v), entry.charFormat);

@@ -65,6 +65,10 @@ void trimNoteDocument(QTextDocument *doc)
 void setFootnoteIndents(QTextBlockFormat &format, double indent)
 {
     format.setTextIndent(indent);
+    format.setLeftMargin(0.0);
+    format.setRightMargin(0.0);
+    format.setIndent(0);
+    format.clearProperty(LRVListFirstLineIndent);
     format.setProperty(LRVLeftIndent, 0.0);
     format.setProperty(LRVRightIndentPosition, 0.0);
 }
@@ -95,7 +99,8 @@ double footnoteIndent(LRVTextRtfWriterPrivate &d)
     for (QTextBlock block = d.document->begin(); block.isValid(); block = block.next()) {
         if (block.begin().atEnd())
             continue;
-        const double indent = block.blockFormat().textIndent();
+        const LRVParagraphIndents indents = d.paragraphIndents(block.blockFormat(), block.textList());
+        const double indent = indents.left + indents.firstLine;
         if (!std::isfinite(indent))
             continue;
         const qint64 key = qint64(std::llround(indent * 100.0));
@@ -466,6 +471,7 @@ void LRVTextRtfWriterPrivate::writeNoteDocument(QTextDocument *noteDocument)
     const bool savedTrailingParagraph = trailingParagraph;
     const LRVNoteState savedNoteState = noteState;
     const QList<LRVRtfListEntry> savedLists = lists;
+    const QHash<const QTextList *, int> savedListNumbers = listNumbers;
     const int savedTableDepth = tableDepth;
     const QTextBlockFormat savedLastBlockFormat = lastBlockFormat;
     const bool savedWritingNoteDocument = writingNoteDocument;
@@ -474,6 +480,7 @@ void LRVTextRtfWriterPrivate::writeNoteDocument(QTextDocument *noteDocument)
 
     noteState = LRVNoteState();
     lists.clear();
+    listNumbers.clear();
     tableDepth = 0;
     lastBlockFormat = QTextBlockFormat();
     writingNoteDocument = true;
@@ -486,6 +493,7 @@ void LRVTextRtfWriterPrivate::writeNoteDocument(QTextDocument *noteDocument)
     lastBlockFormat = savedLastBlockFormat;
     tableDepth = savedTableDepth;
     lists = savedLists;
+    listNumbers = savedListNumbers;
     noteState = savedNoteState;
     skipNextEmptyBlock = savedSkipNextEmptyBlock;
     trailingParagraph = savedTrailingParagraph;

@@ -180,6 +180,32 @@ void LRVTextRtfWriterPrivate::writeStyleReference(const QTextFormat &format, boo
         writeWord("\\s", 0);
 }
 
+LRVParagraphIndents LRVTextRtfWriterPrivate::paragraphIndents(const QTextBlockFormat &format,
+                                                              const QTextList *list) const
+{
+    LRVParagraphIndents indents;
+    if (!format.hasProperty(QTextFormat::BlockLeftMargin) && format.hasProperty(LRVLeftIndent)) {
+        // Made without Qt's margins: TextIndent is the first line's position.
+        indents.left = format.doubleProperty(LRVLeftIndent);
+        indents.firstLine = format.textIndent() - indents.left;
+    } else {
+        // Qt's layout: the margin plus the block's and the list's indent
+        // steps; TextIndent is relative to that. A list paragraph read from
+        // RTF keeps its own first-line offset beside the label Qt draws.
+        const int steps = format.indent() + (list ? list->format().indent() : 0);
+        const QTextDocument *doc = list ? list->document() : document;
+        const double stepWidth = doc ? doc->indentWidth() : 40.0;
+        indents.left = format.leftMargin() + steps * stepWidth;
+        indents.firstLine = format.hasProperty(LRVListFirstLineIndent)
+                                ? format.doubleProperty(LRVListFirstLineIndent)
+                                : format.textIndent();
+    }
+    indents.hasRightMargin = format.hasProperty(QTextFormat::BlockRightMargin);
+    indents.right = format.rightMargin();
+    indents.rightPosition = format.doubleProperty(LRVRightIndentPosition);
+    return indents;
+}
+
 void LRVTextRtfWriterPrivate::writeParagraphProperties(const QTextBlockFormat &format,
                                                        const QTextList *list)
 {
@@ -225,18 +251,21 @@ void LRVTextRtfWriterPrivate::writeParagraphProperties(const QTextBlockFormat &f
         }
     }
 
-    const double leftIndent = format.doubleProperty(LRVLeftIndent);
-    if (!sameLength(leftIndent, 0.0))
-        writeWord("\\li", twips(leftIndent));
-    double firstLine = format.textIndent() - leftIndent;
+    const LRVParagraphIndents indents = paragraphIndents(format, list);
+    if (!sameLength(indents.left, 0.0))
+        writeWord("\\li", twips(indents.left));
+    double firstLine = indents.firstLine;
     if (list && sameLength(firstLine, 0.0))
         firstLine = -18.0;
     if (!sameLength(firstLine, 0.0))
         writeWord("\\fi", twips(firstLine));
 
-    const double rightPosition = format.doubleProperty(LRVRightIndentPosition);
-    if (!sameLength(rightPosition, 0.0))
-        writeWord("\\ri", paperWidth - marginRight - marginLeft - twips(rightPosition));
+    if (indents.hasRightMargin) {
+        if (!sameLength(indents.right, 0.0))
+            writeWord("\\ri", twips(indents.right));
+    } else if (!sameLength(indents.rightPosition, 0.0)) {
+        writeWord("\\ri", paperWidth - marginRight - marginLeft - twips(indents.rightPosition));
+    }
 
     if (!sameLength(format.bottomMargin(), 0.0))
         writeWord("\\sa", twips(format.bottomMargin()));
