@@ -111,7 +111,6 @@ void TestRtfEncodings::fontFamilies_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("families");
 
-    const QStringList none;
     QTest::newRow("one group per entry")
         << QByteArray("{\\rtf1" +
                       fontTable("{\\f0\\froman Liberation Serif;}"
@@ -157,11 +156,14 @@ void TestRtfEncodings::fontFamilies_data()
     QTest::newRow("unknown font number changes nothing")
         << QByteArray("{\\rtf1" + fontTable("{\\f0 Liberation Mono;}") + "\\f0 x\\f5 y}") << "y"
         << QStringList{"Liberation Mono"};
+    // Text that names no font is in the default font (\\deff, 0 when absent).
     QTest::newRow("font family ends with its group")
-        << QByteArray("{\\rtf1" + fontTable("{\\f0 Liberation Mono;}") + "{\\f0 x}y}") << "y"
-        << none;
-    QTest::newRow("body text before any f has no family")
-        << QByteArray("{\\rtf1" + fontTable("{\\f0 Liberation Mono;}") + "x}") << "x" << none;
+        << QByteArray("{\\rtf1" + fontTable("{\\f0 Liberation Mono;}{\\f1 Liberation Serif;}") +
+                      "{\\f1 x}y}")
+        << "y" << QStringList{QStringLiteral("Liberation Mono")};
+    QTest::newRow("body text before any f takes the default font")
+        << QByteArray("{\\rtf1" + fontTable("{\\f0 Liberation Mono;}") + "x}") << "x"
+        << QStringList{QStringLiteral("Liberation Mono")};
 }
 
 void TestRtfEncodings::fontFamilies()
@@ -173,9 +175,9 @@ void TestRtfEncodings::fontFamilies()
     QVERIFY2(result.ok, qPrintable(result.errorString));
     const QTextCharFormat format = formatOfText(*result.document, text);
     QCOMPARE(format.fontFamilies().toStringList(), families);
-    // Only the family comes from the entry.
+    // Only the family comes from the entry; the size is RTF's default.
     QVERIFY(!format.hasProperty(QTextFormat::FontWeight));
-    QVERIFY(!format.hasProperty(QTextFormat::FontPointSize));
+    QCOMPARE(format.fontPointSize(), 12.0);
 }
 
 void TestRtfEncodings::fixedPitch_data()

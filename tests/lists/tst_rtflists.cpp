@@ -39,6 +39,7 @@ private slots:
     void levelsBeyondTheLimitAreDropped();
     void longLevelTextsAreCut();
     void veryLongListsKeepEveryBlockInAList();
+    void nestedRunsAlternatingWithTheirParents();
 };
 
 namespace {
@@ -287,37 +288,35 @@ void TestRtfLists::levelIndents_data()
 {
     QTest::addColumn<QByteArray>("paragraph");
     QTest::addColumn<int>("level");
-    QTest::addColumn<bool>("hasLeftIndent");
     QTest::addColumn<double>("leftIndent");
     QTest::addColumn<double>("textIndent");
 
-    QTest::newRow("level 0") << QByteArray("\\ls1\\ilvl0") << 0 << true << twips(720) << twips(360);
-    QTest::newRow("level 1") << QByteArray("\\ls1\\ilvl1") << 1 << true << twips(1440)
+    QTest::newRow("level 0") << QByteArray("\\ls1\\ilvl0") << 0 << twips(720) << twips(360);
+    QTest::newRow("level 1") << QByteArray("\\ls1\\ilvl1") << 1 << twips(1440)
                              << twips(1080);
     QTest::newRow("level 2 from \\lin and \\fi")
-        << QByteArray("\\ls1\\ilvl2") << 2 << true << twips(2160) << twips(1800);
+        << QByteArray("\\ls1\\ilvl2") << 2 << twips(2160) << twips(1800);
     QTest::newRow("without \\ls the first list is used")
-        << QByteArray("\\ilvl1") << 1 << true << twips(1440) << twips(1080);
+        << QByteArray("\\ilvl1") << 1 << twips(1440) << twips(1080);
     QTest::newRow("\\ls naming no list id uses the first list")
-        << QByteArray("\\ls5\\ilvl1") << 1 << true << twips(1440) << twips(1080);
+        << QByteArray("\\ls5\\ilvl1") << 1 << twips(1440) << twips(1080);
     QTest::newRow("explicit indents win")
-        << QByteArray("\\fi-360\\li720\\ls1\\ilvl1") << 1 << true << twips(720) << twips(360);
+        << QByteArray("\\fi-360\\li720\\ls1\\ilvl1") << 1 << twips(720) << twips(360);
     QTest::newRow("explicit indents in the other order win")
-        << QByteArray("\\li720\\fi-360\\ls1\\ilvl2") << 2 << true << twips(720) << twips(360);
+        << QByteArray("\\li720\\fi-360\\ls1\\ilvl2") << 2 << twips(720) << twips(360);
     QTest::newRow("level without indents sets them to 0")
-        << QByteArray("\\ls1\\ilvl3") << 3 << true << 0.0 << 0.0;
+        << QByteArray("\\ls1\\ilvl3") << 3 << 0.0 << 0.0;
     QTest::newRow("level beyond the list")
-        << QByteArray("\\ls1\\ilvl5") << 5 << false << 0.0 << 0.0;
-    QTest::newRow("negative level") << QByteArray("\\ls1\\ilvl-1") << -1 << false << 0.0 << 0.0;
+        << QByteArray("\\ls1\\ilvl5") << 5 << 0.0 << 0.0;
+    QTest::newRow("negative level") << QByteArray("\\ls1\\ilvl-1") << -1 << 0.0 << 0.0;
     QTest::newRow("level indent of 1000 units or more is not applied")
-        << QByteArray("\\ls1\\ilvl4") << 4 << false << 0.0 << 0.0;
+        << QByteArray("\\ls1\\ilvl4") << 4 << 0.0 << 0.0;
 }
 
 void TestRtfLists::levelIndents()
 {
     QFETCH(QByteArray, paragraph);
     QFETCH(int, level);
-    QFETCH(bool, hasLeftIndent);
     QFETCH(double, leftIndent);
     QFETCH(double, textIndent);
 
@@ -335,9 +334,15 @@ void TestRtfLists::levelIndents()
     const QTextBlock block = blockWithText(*result.document, QStringLiteral("Item"));
     const QTextBlockFormat format = block.blockFormat();
     QCOMPARE(format.intProperty(LRVListLevel), level);
-    QCOMPARE(format.hasProperty(LRVLeftIndent), hasLeftIndent);
+    // A list paragraph keeps its RTF indents for the writer (absent ones are
+    // 0) while Qt draws the label in front of the text. textIndent is the
+    // first line's position.
     QVERIFY(lrvFuzzyCompare(format.doubleProperty(LRVLeftIndent), leftIndent));
-    QVERIFY(lrvFuzzyCompare(format.textIndent(), textIndent));
+    const double firstLine = block.textList() ? format.doubleProperty(LRVListFirstLineIndent)
+                                              : format.textIndent();
+    QVERIFY(lrvFuzzyCompare(firstLine, textIndent - leftIndent));
+    if (block.textList())
+        QCOMPARE(format.textIndent(), 0.0);
 }
 
 void TestRtfLists::levelIndentsStayInTheListTable()
@@ -352,6 +357,17 @@ void TestRtfLists::levelIndentsStayInTheListTable()
         blockWithText(*result.document, QStringLiteral("Body")).blockFormat();
     QVERIFY(!format.hasProperty(LRVLeftIndent));
     QVERIFY(!format.hasProperty(QTextFormat::TextIndent));
+}
+
+// The label of every list paragraph, in document order.
+static QStringList labelsOf(const QTextDocument &doc)
+{
+    QStringList labels;
+    for (QTextBlock block = doc.firstBlock(); block.isValid(); block = block.next()) {
+        if (block.textList())
+            labels << listItemText(block.textList(), block);
+    }
+    return labels;
 }
 
 void TestRtfLists::renderedNumbersAreNotInserted()
@@ -373,10 +389,20 @@ void TestRtfLists::itemTextsOfAReadList()
         "\\pard\\ls1\\ilvl2 D\\par\\pard\\ls1\\ilvl1 E\\par\\pard\\ls1\\ilvl0 F\\par"
         "\\pard\\ls1\\ilvl1 G"));
     QVERIFY(result.ok);
-    QTextList *list = blockWithText(*result.document, QStringLiteral("A")).textList();
-    QVERIFY(list);
-    QCOMPARE(listItemTexts(list),
+    // One Qt list per level under each parent item; the labels number on
+    // through them.
+    QCOMPARE(labelsOf(*result.document),
              (QStringList{"1.", "1.a.", "1.a.i.", "1.a.ii.", "1.b.", "2.", "2.a."}));
+    const QTextDocument &doc = *result.document;
+    const QTextList *top = blockWithText(doc, QStringLiteral("A")).textList();
+    QCOMPARE(blockWithText(doc, QStringLiteral("F")).textList(), top);
+    QVERIFY(blockWithText(doc, QStringLiteral("B")).textList() !=
+            blockWithText(doc, QStringLiteral("G")).textList());
+    QCOMPARE(blockWithText(doc, QStringLiteral("C")).textList(),
+             blockWithText(doc, QStringLiteral("D")).textList());
+    // Qt's own numbering shows each level's number with its text around it.
+    const QTextBlock d = blockWithText(doc, QStringLiteral("D"));
+    QCOMPARE(d.textList()->itemText(d), QStringLiteral("ii."));
 }
 
 void TestRtfLists::wordProcessorFixture()
@@ -387,16 +413,21 @@ void TestRtfLists::wordProcessorFixture()
     QVERIFY2(result.ok, qPrintable(result.errorString));
     const QTextDocument &doc = *result.document;
 
-    // The numbered outline: one list across its three levels, with the
+    // The numbered outline: one RTF list across its three levels, with the
     // heading paragraph in between left out.
     QTextList *outline = blockWithText(doc, QStringLiteral("Scope")).textList();
     QVERIFY(outline);
     const QStringList outlineItems = {"Scope",     "Terms",     "Definitions", "Abbreviations",
                                       "Normative", "Procedure", "Preparation", "Execution"};
-    for (const QString &item : outlineItems)
-        QCOMPARE(blockWithText(doc, item).textList(), outline);
-    QCOMPARE(outline->count(), outlineItems.size());
-    QCOMPARE(listItemTexts(outline),
+    const int outlineOverride = outline->format().intProperty(LRVListOverride);
+    QStringList outlineLabels;
+    for (const QString &item : outlineItems) {
+        const QTextBlock block = blockWithText(doc, item);
+        QVERIFY(block.textList());
+        QCOMPARE(block.textList()->format().intProperty(LRVListOverride), outlineOverride);
+        outlineLabels << listItemText(block.textList(), block);
+    }
+    QCOMPARE(outlineLabels,
              (QStringList{"1.", "2.", "2.1.", "2.1.1.", "2.1.2.", "3.", "3.1.", "3.2."}));
     QVERIFY(!blockWithText(doc, QStringLiteral("Shopping")).textList());
     const QList<LRVListLevelDef> outlineLevels = levelsOfListFormat(outline->format());
@@ -408,9 +439,15 @@ void TestRtfLists::wordProcessorFixture()
     // of word processors, kept as they are.
     QTextList *bullets = blockWithText(doc, QStringLiteral("Bread")).textList();
     QVERIFY(bullets && bullets != outline);
-    QCOMPARE(blockWithText(doc, QStringLiteral("Wholemeal")).textList(), bullets);
+    const QTextList *nested = blockWithText(doc, QStringLiteral("Wholemeal")).textList();
+    QVERIFY(nested && nested != bullets);
+    QCOMPARE(nested->format().intProperty(LRVListOverride),
+             bullets->format().intProperty(LRVListOverride));
+    QCOMPARE(nested->format().indent(), 2);
     QCOMPARE(blockWithText(doc, QStringLiteral("Milk")).textList(), bullets);
-    QCOMPARE(bullets->count(), 3);
+    QCOMPARE(bullets->count(), 2);
+    // Qt draws the bullets it has: a disc for the symbol-font bullet.
+    QCOMPARE(bullets->format().style(), QTextListFormat::ListDisc);
     const QList<LRVListLevelDef> bulletLevels = levelsOfListFormat(bullets->format());
     QCOMPARE(bulletLevels.at(0).levelText, QString(QChar(0xF0B7)));
     QCOMPARE(bulletLevels.at(0).type, int(LRVListLevelBullet));
@@ -422,7 +459,7 @@ void TestRtfLists::wordProcessorFixture()
         blockWithText(doc, QStringLiteral("Abbreviations")).blockFormat();
     QCOMPARE(third.intProperty(LRVListLevel), 2);
     QVERIFY(lrvFuzzyCompare(third.doubleProperty(LRVLeftIndent), twips(1224)));
-    QVERIFY(lrvFuzzyCompare(third.textIndent(), twips(1224 - 504)));
+    QVERIFY(lrvFuzzyCompare(third.doubleProperty(LRVListFirstLineIndent), twips(-504)));
 }
 
 void TestRtfLists::levelsBeyondTheLimitAreDropped()
@@ -456,19 +493,20 @@ void TestRtfLists::longLevelTextsAreCut()
 
 void TestRtfLists::veryLongListsKeepEveryBlockInAList()
 {
-    // Beyond the work a single list may cost, a long list is continued by
-    // further lists of the same format; no block loses its list.
+    // Beyond the work a single list may cost, a long run is continued by
+    // further lists of the same format, numbered on; no block loses its list.
     QByteArray body;
-    const int count = 2400;
+    const int count = 3000;
     for (int i = 0; i < count; ++i)
-        body += "\\pard\\ls1\\ilvl" + QByteArray::number(i % 2) + " Item\\par\n";
-    const RtfReadResult result = readRtf(listDocument({DecimalLevel, DecimalLevel}, body));
+        body += "\\pard\\ls1 Item\\par\n";
+    const RtfReadResult result = readRtf(listDocument({DecimalLevel}, body));
     QVERIFY(result.ok);
     QTextBlock block = result.document->firstBlock();
     QTextList *first = block.textList();
     QVERIFY(first);
     int inFirst = 0;
     int listed = 0;
+    QTextBlock last;
     for (; block.isValid(); block = block.next()) {
         if (block.text().isEmpty())
             continue;
@@ -476,11 +514,31 @@ void TestRtfLists::veryLongListsKeepEveryBlockInAList()
         QVERIFY(list);
         ++listed;
         inFirst += list == first;
-        QCOMPARE(list->format(), first->format());
-        QCOMPARE(blockListLevel(block), (listed - 1) % 2);
+        QCOMPARE(list->format().style(), first->format().style());
+        last = block;
     }
     QCOMPARE(listed, count);
-    QVERIFY(inFirst >= 2000);
+    QVERIFY(inFirst >= 2000 && inFirst < count);
+    QCOMPARE(listItemText(last.textList(), last), QString::number(count) + QLatin1Char('.'));
+}
+
+void TestRtfLists::nestedRunsAlternatingWithTheirParents()
+{
+    // Every level-1 item follows a new level-0 item: each starts a run of its
+    // own, numbered from 1, while level 0 numbers on in one list.
+    QByteArray body;
+    for (int i = 0; i < 400; ++i)
+        body += "\\pard\\ls1\\ilvl" + QByteArray::number(i % 2) + (i < 399 ? " Item\\par\n" : " Item");
+    const RtfReadResult result = readRtf(
+        listDocument({DecimalLevel, "\\levelnfc0{\\leveltext \\'02\\'01.;}"}, body));
+    QVERIFY(result.ok);
+    const QTextList *top = result.document->firstBlock().textList();
+    QVERIFY(top);
+    QCOMPARE(top->count(), 200);
+    const QStringList labels = labelsOf(*result.document);
+    QCOMPARE(labels.size(), 400);
+    QCOMPARE(labels.at(398), QStringLiteral("200."));
+    QCOMPARE(labels.at(399), QStringLiteral("1."));
 }
 
 QTEST_MAIN(TestRtfLists)

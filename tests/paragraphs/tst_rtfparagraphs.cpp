@@ -91,22 +91,22 @@ void TestRtfParagraphs::indents_data()
     QTest::addColumn<int>("block");
     QTest::addColumn<bool>("hasLeftIndent");
     QTest::addColumn<double>("leftIndent"); // points
-    QTest::addColumn<double>("textIndent"); // points: left + first line
+    QTest::addColumn<double>("textIndent"); // points: first line, from the left indent
 
-    QTest::newRow("li then fi") << QByteArray("\\li720\\fi-360 x") << 0 << true << 36.0 << 18.0;
-    QTest::newRow("fi then li") << QByteArray("\\fi-360\\li720 x") << 0 << true << 36.0 << 18.0;
+    QTest::newRow("li then fi") << QByteArray("\\li720\\fi-360 x") << 0 << true << 36.0 << -18.0;
+    QTest::newRow("fi then li") << QByteArray("\\fi-360\\li720 x") << 0 << true << 36.0 << -18.0;
     QTest::newRow("first line only") << QByteArray("\\fi-360 x") << 0 << false << 0.0 << -18.0;
     QTest::newRow("second li replaces the first")
-        << QByteArray("\\li720\\li360 x") << 0 << true << 18.0 << 18.0;
+        << QByteArray("\\li720\\li360 x") << 0 << true << 18.0 << 0.0;
     QTest::newRow("li keeps the first-line offset")
-        << QByteArray("\\li720\\fi360\\li1440 x") << 0 << true << 72.0 << 90.0;
+        << QByteArray("\\li720\\fi360\\li1440 x") << 0 << true << 72.0 << 18.0;
     QTest::newRow("lin left to right is li")
-        << QByteArray("\\lin720\\fi-360 x") << 0 << true << 36.0 << 18.0;
+        << QByteArray("\\lin720\\fi-360 x") << 0 << true << 36.0 << -18.0;
     QTest::newRow("rin left to right leaves the left indent")
         << QByteArray("\\rin720 x") << 0 << false << 0.0 << 0.0;
     QTest::newRow("pard clears the indents")
         << QByteArray("\\li720\\fi-360 a\\par\\pard b") << 1 << false << 0.0 << 0.0;
-    QTest::newRow("negative indent") << QByteArray("\\li-720 x") << 0 << true << -36.0 << -36.0;
+    QTest::newRow("negative indent") << QByteArray("\\li-720 x") << 0 << true << -36.0 << 0.0;
 }
 
 void TestRtfParagraphs::indents()
@@ -123,6 +123,8 @@ void TestRtfParagraphs::indents()
     QCOMPARE(format.hasProperty(LRVLeftIndent), hasLeftIndent);
     if (hasLeftIndent)
         QCOMPARE(format.doubleProperty(LRVLeftIndent), pt(leftIndent));
+    // Qt lays the paragraph out from its own margin and text indent.
+    QCOMPARE(format.leftMargin(), pt(leftIndent));
     QCOMPARE(format.textIndent(), pt(textIndent));
 }
 

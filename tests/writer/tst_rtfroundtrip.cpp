@@ -145,13 +145,17 @@ QStringList charProperties(const QTextCharFormat &f)
 QStringList blockProperties(const QTextBlockFormat &f, bool fullDocument)
 {
     QStringList p;
+    // The indents as RTF has them: a list paragraph keeps its own first-line
+    // offset beside the label Qt draws.
     const double left = f.doubleProperty(LRVLeftIndent);
     if (!zero(left))
         p << QStringLiteral("li=%1").arg(tw(left));
-    const double first = f.textIndent() - left;
+    const double first = f.hasProperty(LRVListFirstLineIndent)
+                             ? f.doubleProperty(LRVListFirstLineIndent)
+                             : f.textIndent();
     if (!zero(first))
         p << QStringLiteral("fi=%1").arg(tw(first));
-    const double right = f.doubleProperty(LRVRightIndentPosition);
+    const double right = f.rightMargin();
     if (!zero(right))
         p << QStringLiteral("ri=%1").arg(tw(right));
     if (!zero(f.topMargin()))
@@ -273,9 +277,8 @@ Snapshot snapshot(QTextDocument *doc, bool fullDocument, bool normaliseExpected)
         if (normaliseExpected && list) {
             // List paragraphs without a first-line offset are written with
             // \fi of -18 units so that their number stands out.
-            const double left = format.doubleProperty(LRVLeftIndent);
-            if (zero(format.textIndent() - left))
-                format.setTextIndent(left - 18.0);
+            if (zero(format.doubleProperty(LRVListFirstLineIndent)))
+                format.setProperty(LRVListFirstLineIndent, -18.0);
         }
         if (!aroundTables.contains(block.blockNumber()))
             paragraph.properties = blockProperties(format, fullDocument);

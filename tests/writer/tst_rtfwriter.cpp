@@ -768,7 +768,9 @@ void TestRtfWriter::listParagraphs()
     cursor.insertText(QStringLiteral("First"));
     cursor.createList(QTextListFormat::ListDecimal);
 
-    const QByteArray fi = "\\fi" + num(lrvDocumentUnitsToTwips(-18.0));
+    // Qt indents a list by its indent step; the label hangs in front.
+    const QByteArray fi = "\\li" + num(lrvDocumentUnitsToTwips(doc.indentWidth())) + "\\fi" +
+                          num(lrvDocumentUnitsToTwips(-18.0));
     const QByteArray body = bodyOf(writeRtf(&doc));
     QCOMPARE(body, "\n\\pard\\plain " + fi +
                        "\\ltrch\\loch \\ls1\\ilvl0{\\listtext\t \\uc0\\u8226 \t}{One}"

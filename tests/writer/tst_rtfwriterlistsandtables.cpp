@@ -218,15 +218,21 @@ void TestRtfWriteListsAndTables::listTable()
     cursor.createList(QTextListFormat::ListDecimal);
 
     const QByteArray rtf = writeRtf(&doc);
-    // A bullet style without level definitions gets the default level; a
-    // numbered style keeps its numbering.
+    // Lists made through Qt's API carry no level definitions: the level
+    // comes from the list's style (the bullet Qt draws, or the number with
+    // its suffix) and its indent step.
+    const int first = lrvDocumentUnitsToTwips(-18.0);
+    const int indent = lrvDocumentUnitsToTwips(doc.indentWidth());
     const QByteArray level =
-        levelGroup(23, "{\\leveltext\\leveltemplateid1\\'00;}{\\levelnumbers;}", 0, 0);
+        levelGroup(23,
+                   "{\\*\\levelmarker \\{disc\\}}{\\leveltext\\leveltemplateid1\\'01\\loch\\af0\\hich"
+                   "\\af0\\dbch\\af0\\uc1\\u8226\\'95;}{\\levelnumbers;}",
+                   first, indent);
     const QByteArray numbered = levelGroup(0,
                                            "{\\*\\levelmarker \\{decimal\\}.}"
                                            "{\\leveltext\\leveltemplateid1\\'02\\'00.;}"
                                            "{\\levelnumbers\\'01;}",
-                                           0, 0);
+                                           first, indent);
     QCOMPARE(listTableOf(rtf),
              "{\\*\\listtable\n{\\list\\listtemplateid1\\listhybrid\n" + level +
                  "{\\listname ;}\\listid1}\n{\\list\\listtemplateid2\\listhybrid\n" + numbered +

@@ -666,5 +666,6 @@ void LRVTextRtfReaderPrivate::insertPlainTextFallback()
     QString text = QString::fromLocal8Bit(bytes);
     cleanInvalidCharacters(text);
     cursor->movePosition(QTextCursor::Start);
-    cursor->insertText(text);
+    completeCharFormat();
+    cursor->insertText(text, currentCharFormat);
 }

@@ -184,21 +184,24 @@ LRVParagraphIndents LRVTextRtfWriterPrivate::paragraphIndents(const QTextBlockFo
                                                               const QTextList *list) const
 {
     LRVParagraphIndents indents;
-    if (!format.hasProperty(QTextFormat::BlockLeftMargin) && format.hasProperty(LRVLeftIndent)) {
+    if (format.hasProperty(LRVListFirstLineIndent)) {
+        // A list paragraph read from RTF keeps its own indents beside the
+        // margin that places its text after the label Qt draws.
+        indents.left = format.doubleProperty(LRVLeftIndent);
+        indents.firstLine = format.doubleProperty(LRVListFirstLineIndent);
+    } else if (!format.hasProperty(QTextFormat::BlockLeftMargin) &&
+               format.hasProperty(LRVLeftIndent)) {
         // Made without Qt's margins: TextIndent is the first line's position.
         indents.left = format.doubleProperty(LRVLeftIndent);
         indents.firstLine = format.textIndent() - indents.left;
     } else {
         // Qt's layout: the margin plus the block's and the list's indent
-        // steps; TextIndent is relative to that. A list paragraph read from
-        // RTF keeps its own first-line offset beside the label Qt draws.
+        // steps; TextIndent is relative to that.
         const int steps = format.indent() + (list ? list->format().indent() : 0);
         const QTextDocument *doc = list ? list->document() : document;
         const double stepWidth = doc ? doc->indentWidth() : 40.0;
         indents.left = format.leftMargin() + steps * stepWidth;
-        indents.firstLine = format.hasProperty(LRVListFirstLineIndent)
-                                ? format.doubleProperty(LRVListFirstLineIndent)
-                                : format.textIndent();
+        indents.firstLine = format.textIndent();
     }
     indents.hasRightMargin = format.hasProperty(QTextFormat::BlockRightMargin);
     indents.right = format.rightMargin();
