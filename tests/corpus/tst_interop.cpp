@@ -17,6 +17,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -193,6 +194,9 @@ void TestInterop::libreOfficeReadsWriterOutput()
                    QStringLiteral("--outdir"), dir.path(), rtfPath});
     QVERIFY(process.waitForFinished(180000));
     QFile text(dir.filePath(QStringLiteral("interop.txt")));
+    if (!text.exists() && !QFile::exists(QFileInfo(office).canonicalPath() +
+                                         QLatin1String("/libswlo.so")))
+        QSKIP("LibreOffice is installed without its word processor");
     QVERIFY2(text.open(QIODevice::ReadOnly), process.readAllStandardError().constData());
     const QByteArray textBytes = text.readAll();
     if (!keep.isEmpty()) {
@@ -259,18 +263,9 @@ void TestInterop::compareListLabels(const QTextDocument &doc, const QString &off
                  qPrintable(actual.join(QLatin1String(" | "))));
     }
     // Lists made with Qt's own styles nest by indent, one QTextList per
-    // level; each is written as a list of its own with the one default level
-    // (no bullet text, no indent), so the inner list shows the outer list's
-    // bullet and is not indented further.
-    QEXPECT_FAIL("",
-                 "Qt-native nested list: written as a level-0 list with the default level, "
-                 "LibreOffice shows its own bullet for it",
-                 Continue);
+    // level: they are written as one list with a level for each, so the
+    // inner list keeps its own bullet and is indented further.
     QCOMPARE(actual, expected);
-    QEXPECT_FAIL("",
-                 "Qt-native nested list: written as a level-0 list without a left indent, "
-                 "so LibreOffice does not nest it",
-                 Continue);
     QVERIFY(indent(officeLine(QStringLiteral("A detail of the second point"))) >
             indent(officeLine(QStringLiteral("Second point"))));
 }
