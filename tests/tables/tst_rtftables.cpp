@@ -2,6 +2,7 @@
 // merges, cell formats, the table frame's borders, column widths, nesting,
 // and hostile tables that must stay bounded.
 
+#include "lrvdocumentunits.h"
 #include "rtftables.h"
 #include "rtftestutil.h"
 
@@ -368,7 +369,8 @@ void TestRtfTables::borders_data()
 
     // Row words come first, as writers emit them; \trgaph opens the table
     // so that the border words find it.
-    const double plain = QTextTableFormat().border();
+    // Tables without border words have none (Qt's own tables have a frame).
+    const double plain = 0.0;
     const int plainStyle = int(QTextTableFormat().borderStyle());
     const QColor plainColor = QTextTableFormat().borderBrush().color();
     QTest::newRow("none") << QByteArray("\\trgaph108") << plainStyle << plain << plainColor;
@@ -379,12 +381,12 @@ void TestRtfTables::borders_data()
         << QByteArray("\\clbrdrb\\brdrs\\brdrw30\\trgaph108") << plainStyle << plain << plainColor;
     QTest::newRow("cell border sets the frame")
         << QByteArray("\\trgaph108\\clbrdrb\\brdrs\\brdrw30")
-        << int(QTextFrameFormat::BorderStyle_Solid) << 1.5 << plainColor;
+        << int(QTextFrameFormat::BorderStyle_Solid) << lrvTwipsToDocumentUnits(30) << plainColor;
     QTest::newRow("row border after a cell border")
         << QByteArray("\\trgaph108\\clbrdrb\\brdrw30\\trbrdrb\\brdrw60")
-        << int(QTextFrameFormat::BorderStyle_Solid) << 1.5 << plainColor;
+        << int(QTextFrameFormat::BorderStyle_Solid) << lrvTwipsToDocumentUnits(30) << plainColor;
     QTest::newRow("single border") << QByteArray("\\trgaph108\\clbrdrl\\brdrs")
-                                   << int(QTextFrameFormat::BorderStyle_Solid) << 1.0 << plainColor;
+                                   << int(QTextFrameFormat::BorderStyle_Solid) << lrvTwipsToDocumentUnits(20) << plainColor;
     QTest::newRow("border colour")
         << QByteArray("\\trgaph108\\clbrdrt\\brdrcf2") << int(QTextFrameFormat::BorderStyle_Solid)
         << plain << QColor(0, 0, 255);
@@ -510,7 +512,14 @@ void TestRtfTables::wordProcessorFixture()
     const QList<QTextLength> widths = table->format().columnWidthConstraints();
     QCOMPARE(widths.size(), 3);
     QCOMPARE(widths.at(0).rawValue(), 2880 / 8640.0 * 100);
-    QCOMPARE(table->format().border(), 0.5);
+    // Word's single 0.5 pt black grid, as stock Qt draws it: collapsed, no
+    // spacing between cells.
+    const QTextTableFormat format = table->format();
+    QCOMPARE(format.border(), lrvTwipsToDocumentUnits(10));
+    QVERIFY(format.borderCollapse());
+    QCOMPARE(format.cellSpacing(), 0.0);
+    QCOMPARE(format.borderStyle(), QTextFrameFormat::BorderStyle_Solid);
+    QCOMPARE(format.borderBrush().color(), QColor(Qt::black));
 
     QVERIFY(result.plainText().contains(QLatin1String("Quarterly figures")));
     QVERIFY(result.plainText().contains(QLatin1String("End of report.")));

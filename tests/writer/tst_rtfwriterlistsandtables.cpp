@@ -339,7 +339,7 @@ void TestRtfWriteListsAndTables::borders_data()
                               << QByteArray("\\brdrnil ");
     QTest::newRow("no width") << int(QTextFrameFormat::BorderStyle_Solid) << 0.0
                               << QByteArray("\\brdrnil ");
-    QTest::newRow("solid") << int(QTextFrameFormat::BorderStyle_Solid) << 1.5
+    QTest::newRow("solid") << int(QTextFrameFormat::BorderStyle_Solid) << lrvTwipsToDocumentUnits(30)
                            << QByteArray("\\brdrs\\brdrw30\\brdrcf§ ");
     QTest::newRow("wide, clamped") << int(QTextFrameFormat::BorderStyle_Dotted) << 20.0
                                    << QByteArray("\\brdrs\\brdrw255\\brdrcf§ ");

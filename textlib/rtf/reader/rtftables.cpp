@@ -3,6 +3,8 @@
 
 #include "rtftables.h"
 
+#include "lrvdocumentunits.h"
+
 #include "lrvtextrtfreader_p.h"
 #include "rtfkeywords.h"
 
@@ -61,15 +63,16 @@ int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
     case KwBrdrw:
         if (frameBorderTarget()) {
             QTextTableFormat &format = innermost()->tableFormat;
-            format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-            format.setBorder(n / 20.0);
+            setSolidBorder(format);
+            format.setBorder(lrvTwipsToDocumentUnits(n));
         }
         break;
     case KwBrdrs:
         if (frameBorderTarget()) {
             QTextTableFormat &format = innermost()->tableFormat;
-            format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-            format.setBorder(1.0);
+            setSolidBorder(format);
+            if (format.border() <= 0)
+                format.setBorder(lrvTwipsToDocumentUnits(DefaultBorderTwips));
         }
         break;
     case KwBrdrcf:
@@ -168,6 +171,14 @@ LRVRtfCellDef &LRVRtfTableReader::pendingDefinition(LRVRtfOpenTable &table)
     return table.cellDefs.last();
 }
 
+void LRVRtfTableReader::setSolidBorder(QTextTableFormat &format)
+{
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    // Borders without a colour are drawn in the automatic colour, black.
+    if (!format.hasProperty(QTextFormat::FrameBorderBrush))
+        format.setBorderBrush(QBrush(Qt::black));
+}
+
 bool LRVRtfTableReader::frameBorderTarget() const
 {
     return borderTargetIsCell && !tableStack.empty();
@@ -213,7 +224,11 @@ void LRVRtfTableReader::ensureTableDepth(int depth)
 std::vector<LRVRtfCellDoc> LRVRtfTableReader::resetRow(LRVRtfOpenTable &table)
 {
     table.tableFormat = QTextTableFormat();
+    // Word processors draw one line between cells, not Qt's spaced, doubled
+    // frames.
     table.tableFormat.setCellSpacing(0.0);
+    table.tableFormat.setBorderCollapse(true);
+    table.tableFormat.setBorder(0.0);
     table.cellDefs.clear();
     table.cellDefs.append(LRVRtfCellDef());
     std::vector<LRVRtfCellDoc> released;

@@ -78,6 +78,10 @@ private:
     LRVRtfOpenTable *innermostOrOpen();
     LRVRtfCellDef &pendingDefinition(LRVRtfOpenTable &table);
     bool frameBorderTarget() const;
+    // Solid borders, black unless a colour was given.
+    static void setSolidBorder(QTextTableFormat &format);
+    // Width of a border that gives none (\brdrs alone).
+    static constexpr int DefaultBorderTwips = 20;
 
     // Charges table work; false once the read's budget is spent.
     bool spend(qint64 units);

@@ -126,7 +126,7 @@ void LRVTextRtfWriterPrivate::writeRowDefinition(QTextTable *table, int row)
     int borderWidth = 0;
     int borderColour = 0;
     if (borders) {
-        borderWidth = qBound(0, pt20(tableFormat.doubleProperty(QTextFormat::FrameBorder)), 255);
+        borderWidth = qBound(0, twips(tableFormat.doubleProperty(QTextFormat::FrameBorder)), 255);
         borderColour =
             colourNumber(tableFormat.brushProperty(QTextFormat::FrameBorderBrush).color());
     }
