@@ -372,7 +372,7 @@ void TestRtfTables::borders_data()
     // Tables without border words have none (Qt's own tables have a frame).
     const double plain = 0.0;
     const int plainStyle = int(QTextTableFormat().borderStyle());
-    const QColor plainColor = QTextTableFormat().borderBrush().color();
+    const QColor plainColor; // no border colour
     QTest::newRow("none") << QByteArray("\\trgaph108") << plainStyle << plain << plainColor;
     QTest::newRow("row border leaves the frame alone")
         << QByteArray("\\trgaph108\\trbrdrb\\brdrs\\brdrw30\\brdrcf1") << plainStyle << plain

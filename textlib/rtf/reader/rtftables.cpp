@@ -229,6 +229,7 @@ std::vector<LRVRtfCellDoc> LRVRtfTableReader::resetRow(LRVRtfOpenTable &table)
     table.tableFormat.setCellSpacing(0.0);
     table.tableFormat.setBorderCollapse(true);
     table.tableFormat.setBorder(0.0);
+    table.tableFormat.clearProperty(QTextFormat::FrameBorderBrush);
     table.cellDefs.clear();
     table.cellDefs.append(LRVRtfCellDef());
     std::vector<LRVRtfCellDoc> released;
