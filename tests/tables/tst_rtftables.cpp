@@ -373,6 +373,8 @@ void TestRtfTables::borders_data()
     const double plain = 0.0;
     const int plainStyle = int(QTextTableFormat().borderStyle());
     const QColor plainColor; // no border colour
+    // Borders that name no colour are drawn in the automatic colour.
+    const QColor black(Qt::black);
     QTest::newRow("none") << QByteArray("\\trgaph108") << plainStyle << plain << plainColor;
     QTest::newRow("row border leaves the frame alone")
         << QByteArray("\\trgaph108\\trbrdrb\\brdrs\\brdrw30\\brdrcf1") << plainStyle << plain
@@ -381,12 +383,13 @@ void TestRtfTables::borders_data()
         << QByteArray("\\clbrdrb\\brdrs\\brdrw30\\trgaph108") << plainStyle << plain << plainColor;
     QTest::newRow("cell border sets the frame")
         << QByteArray("\\trgaph108\\clbrdrb\\brdrs\\brdrw30")
-        << int(QTextFrameFormat::BorderStyle_Solid) << lrvTwipsToDocumentUnits(30) << plainColor;
+        << int(QTextFrameFormat::BorderStyle_Solid) << lrvTwipsToDocumentUnits(30) << black;
     QTest::newRow("row border after a cell border")
         << QByteArray("\\trgaph108\\clbrdrb\\brdrw30\\trbrdrb\\brdrw60")
-        << int(QTextFrameFormat::BorderStyle_Solid) << lrvTwipsToDocumentUnits(30) << plainColor;
-    QTest::newRow("single border") << QByteArray("\\trgaph108\\clbrdrl\\brdrs")
-                                   << int(QTextFrameFormat::BorderStyle_Solid) << lrvTwipsToDocumentUnits(20) << plainColor;
+        << int(QTextFrameFormat::BorderStyle_Solid) << lrvTwipsToDocumentUnits(30) << black;
+    QTest::newRow("single border")
+        << QByteArray("\\trgaph108\\clbrdrl\\brdrs") << int(QTextFrameFormat::BorderStyle_Solid)
+        << lrvTwipsToDocumentUnits(20) << black;
     QTest::newRow("border colour")
         << QByteArray("\\trgaph108\\clbrdrt\\brdrcf2") << int(QTextFrameFormat::BorderStyle_Solid)
         << plain << QColor(0, 0, 255);
