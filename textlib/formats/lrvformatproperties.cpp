@@ -44,7 +44,18 @@ void lrvCleanBaseCharFormat(QTextCharFormat &format)
         LRVNoteFlag,
         LRVNoteNumber,
         LRVNotePlainText,
+        LRVNoteLook,
     };
     for (int id : removed)
         format.clearProperty(id);
+}
+
+QColor lrvInlineFootnoteBackground()
+{
+    return QColor(0xE3, 0xEC, 0xF7);
+}
+
+QColor lrvInlineAnnotationBackground()
+{
+    return QColor(0xFF, 0xF2, 0xB3);
 }

@@ -4,6 +4,7 @@
 // The reader writes them and the writer reads them: both sides must agree on
 // the ids, so every id the library uses is declared here and nowhere else.
 
+#include <QColor>
 #include <QTextFormat>
 
 enum LRVFormatProperty : int {
@@ -45,6 +46,7 @@ enum LRVFormatProperty : int {
     LRVNotePlainText = QTextFormat::UserProperty + 108,   // QString
     LRVBookmarkName = QTextFormat::UserProperty + 213,    // QString
     LRVLinkTarget = QTextFormat::UserProperty + 214,      // QString
+    LRVNoteLook = QTextFormat::UserProperty + 16,         // bool, background shows an inline note
 
     // Image properties.
     LRVMathMLSource = QTextFormat::UserProperty + 4,         // QString
@@ -70,6 +72,10 @@ enum LRVFormatProperty : int {
 
 // Bit of QTextFormat::PageBreakPolicy beyond Qt's own flags: keep with next.
 constexpr int LRVPageBreakKeepWithNext = 0x20;
+
+// The backgrounds the reader gives inline notes so that stock Qt shows them.
+QColor lrvInlineFootnoteBackground();
+QColor lrvInlineAnnotationBackground();
 
 // Removes from a character format every property that must not leak from a
 // document's default character format into the text of a read: Qt's object,

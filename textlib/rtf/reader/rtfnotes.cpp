@@ -166,6 +166,12 @@ void LRVRtfNoteReader::appendNoteText(const QString &text, int kind)
         return;
     QTextCharFormat format = d.currentCharFormat;
     format.setProperty(footnote ? LRVInlineFootnote : LRVInlineAnnotation, true);
+    // Stock Qt draws nothing for the note markers: a light background sets
+    // the note apart from the sentence around it.
+    if (!format.hasProperty(QTextFormat::BackgroundBrush)) {
+        format.setBackground(footnote ? lrvInlineFootnoteBackground() : lrvInlineAnnotationBackground());
+        format.setProperty(LRVNoteLook, true);
+    }
     d.forgetEmptyBlock();
     if (d.cursor->block().length() == 1) {
         d.cursor->setBlockCharFormat(format);

@@ -329,7 +329,9 @@ void LRVTextRtfWriterPrivate::collectFormats(QTextDocument *doc, bool withLists)
                 if (level >= 1 && level <= LRVRevisionLevelCount)
                     addColour(lrvRevisionColor(level));
             }
-            addColour(charFormat.background().color());
+            // The look of inline notes is the reader's, not the text's.
+            if (!charFormat.boolProperty(LRVNoteLook))
+                addColour(charFormat.background().color());
             addColour(charFormat.textOutline().color());
             addColour(charFormat.underlineColor());
             addFont(charFormat.font());

@@ -24,6 +24,14 @@ void LRVTextRtfWriterPrivate::writeCharacterProperties(const QTextCharFormat &fo
 {
     if (format.propertyCount() == 0)
         return;
+    if (format.boolProperty(LRVNoteLook)) {
+        // The background that shows an inline note is not the note's own.
+        QTextCharFormat own = format;
+        own.clearProperty(QTextFormat::BackgroundBrush);
+        own.clearProperty(LRVNoteLook);
+        writeCharacterProperties(own);
+        return;
+    }
 
     writeStyleReference(format, false);
 
