@@ -245,6 +245,54 @@ QString listNumberText(int number, int type)
     return QString::number(number);
 }
 
+bool runNumberAffixes(const QList<LRVListLevelDef> &levels, int n, const int *numbers,
+                      int numberCount, QString *prefix, QString *suffix)
+{
+    if (n < 0 || n >= levels.size() || !isNumberedType(levels.at(n).type))
+        return false;
+    const QString text = toQtLevel(levels.at(n)).text;
+    const qsizetype own = text.lastIndexOf(QLatin1String("%0"));
+    if (own < 0)
+        return false;
+    qsizetype after = own + 2;
+    qsizetype before = own;
+    if (before > 0 && text.at(before - 1) == QLatin1Char('{') && after < text.size() &&
+        text.at(after) == QLatin1Char('}')) {
+        --before;
+        ++after;
+    }
+    // Parent placeholders before the own number take the parents' numbers,
+    // each in its level's numbering kind.
+    QString head;
+    const QString start = text.left(before);
+    for (qsizetype i = 0; i < start.size();) {
+        const bool braced = start.at(i) == QLatin1Char('{');
+        const qsizetype at = braced ? i + 1 : i;
+        if (at < start.size() && start.at(at) == QLatin1Char('%')) {
+            qsizetype end = at + 1;
+            int steps = 0;
+            while (end < start.size() && start.at(end).isDigit() && steps < 100)
+                steps = steps * 10 + start.at(end++).digitValue();
+            const bool closed = !braced || (end < start.size() && start.at(end) == QLatin1Char('}'));
+            const int level = n - steps;
+            if (end > at + 1 && closed && steps >= 1 && level >= 0) {
+                const int number = level < numberCount ? numbers[level] : 1;
+                const int type = level < levels.size() && isNumberedType(levels.at(level).type)
+                                     ? levels.at(level).type
+                                     : LRVListLevelDecimal;
+                head += listNumberText(number, type);
+                i = braced ? end + 1 : end;
+                continue;
+            }
+        }
+        head += start.at(i);
+        ++i;
+    }
+    *prefix = head;
+    *suffix = text.mid(after);
+    return true;
+}
+
 QString listItemText(const QTextList *list, const QTextBlock &block)
 {
     if (!list || !block.isValid() || block.textList() != list)

@@ -16,6 +16,7 @@
 class QTextBlock;
 class QTextList;
 class QTextListFormat;
+struct LRVListLevelDef;
 
 // The item text of one block of the list; empty when the block is not in it.
 // Walks the list up to the block, so callers that need every item should use
@@ -27,6 +28,14 @@ QStringList listItemTexts(const QTextList *list);
 // The first number of a list (LRVListStart, else Qt's start where Qt has one,
 // else 1).
 int listStartNumber(const QTextListFormat &format);
+
+// The number prefix and suffix Qt draws for a run of level n whose parent
+// items have the given numbers (numbers[k] for level k): the level text around
+// its own placeholder with the parents' placeholders filled in, so that a
+// composite level text such as "%2.%1.%0." shows "1.2.3." in Qt's own
+// numbering. False when level n has no numbered level text.
+bool runNumberAffixes(const QList<LRVListLevelDef> &levels, int n, const int *numbers,
+                      int numberCount, QString *prefix, QString *suffix);
 
 // A number in the numbering kind of an LRVListLevelType; decimal for numbers
 // the kind cannot show.

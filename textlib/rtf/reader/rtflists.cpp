@@ -4,6 +4,7 @@
 #include "lrvformatproperties.h"
 #include "lrvlistblocks.h"
 #include "lrvlistmodel.h"
+#include "lrvlistnumbering.h"
 #include "lrvtextrtfreader_p.h"
 #include "rtfkeywords.h"
 
@@ -297,14 +298,15 @@ void LRVRtfListReader::resolveLists()
     // parent item, as Qt's own lists nest. Its format tells Qt how to number
     // and indent it, and keeps the RTF list's levels and override number.
     QHash<quint64, QTextListFormat> formats;
+    auto levelsOf = [&](int overrideNumber) {
+        const auto it = listOfOverride.constFind(overrideNumber);
+        return it == listOfOverride.constEnd() ? QList<LRVListLevelDef>() : lists.at(it.value()).levels;
+    };
     auto formatFor = [&](int overrideNumber, int level) {
         const quint64 key = (quint64(quint32(overrideNumber)) << 8) | quint64(level);
         auto cached = formats.constFind(key);
         if (cached == formats.constEnd()) {
-            const auto it = listOfOverride.constFind(overrideNumber);
-            const QList<LRVListLevelDef> levels =
-                it == listOfOverride.constEnd() ? QList<LRVListLevelDef>() : lists.at(it.value()).levels;
-            QTextListFormat format = listFormatForLevel(levels, level);
+            QTextListFormat format = listFormatForLevel(levelsOf(overrideNumber), level);
             format.setProperty(LRVListOverride, overrideNumber);
             format.setProperty(LRVListLevel, level);
             cached = formats.insert(key, format);
@@ -338,6 +340,20 @@ void LRVRtfListReader::resolveLists()
             list->add(block);
         } else {
             QTextListFormat listFormat = formatFor(overrideNumber, level);
+            if (level > 0) {
+                // A run under one parent item: Qt draws the parents'
+                // numbers of a composite level text as part of the prefix.
+                std::array<int, LRVMaxListLevel + 1> numbers;
+                for (int k = 0; k < level; ++k)
+                    numbers[k] = runs[k] ? runs[k]->count() + listStartNumber(runs[k]->format()) - 1 : 1;
+                QString prefix;
+                QString suffix;
+                if (runNumberAffixes(levelsOf(overrideNumber), level, numbers.data(), level,
+                                     &prefix, &suffix)) {
+                    listFormat.setNumberPrefix(prefix);
+                    listFormat.setNumberSuffix(suffix);
+                }
+            }
             if (list) {
                 // Past the budget a long run goes on in a new list, numbered on.
                 const QTextListFormat previous = list->format();
