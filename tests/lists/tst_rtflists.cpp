@@ -400,9 +400,12 @@ void TestRtfLists::itemTextsOfAReadList()
             blockWithText(doc, QStringLiteral("G")).textList());
     QCOMPARE(blockWithText(doc, QStringLiteral("C")).textList(),
              blockWithText(doc, QStringLiteral("D")).textList());
-    // Qt's own numbering shows each level's number with its text around it.
-    const QTextBlock d = blockWithText(doc, QStringLiteral("D"));
-    QCOMPARE(d.textList()->itemText(d), QStringLiteral("ii."));
+    // Qt's own numbering draws the same labels: a run's prefix holds the
+    // numbers of its parent items.
+    for (const char *text : {"A", "B", "D", "E", "G"}) {
+        const QTextBlock block = blockWithText(doc, QLatin1String(text));
+        QCOMPARE(block.textList()->itemText(block), listItemText(block.textList(), block));
+    }
 }
 
 void TestRtfLists::wordProcessorFixture()
