@@ -69,7 +69,8 @@ int main(int argc, char **argv)
         QDir().mkpath(args.at(1));
         const QList<QImage> pages = lrvRenderPages(&document, LRVPageGeometry(), dpi);
         for (int i = 0; i < pages.size(); ++i) {
-            const QString path = QDir(args.at(1)).filePath(QStringLiteral("page-%1.png").arg(i + 1));
+            const QString path =
+                QDir(args.at(1)).filePath(QStringLiteral("page-%1.png").arg(i + 1));
             pages.at(i).save(path);
             std::printf("%s\n", qPrintable(path));
         }

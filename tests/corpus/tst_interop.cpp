@@ -194,8 +194,8 @@ void TestInterop::libreOfficeReadsWriterOutput()
                    QStringLiteral("--outdir"), dir.path(), rtfPath});
     QVERIFY(process.waitForFinished(180000));
     QFile text(dir.filePath(QStringLiteral("interop.txt")));
-    if (!text.exists() && !QFile::exists(QFileInfo(office).canonicalPath() +
-                                         QLatin1String("/libswlo.so")))
+    if (!text.exists() &&
+        !QFile::exists(QFileInfo(office).canonicalPath() + QLatin1String("/libswlo.so")))
         QSKIP("LibreOffice is installed without its word processor");
     QVERIFY2(text.open(QIODevice::ReadOnly), process.readAllStandardError().constData());
     const QByteArray textBytes = text.readAll();

@@ -292,8 +292,7 @@ void TestRtfLists::levelIndents_data()
     QTest::addColumn<double>("textIndent");
 
     QTest::newRow("level 0") << QByteArray("\\ls1\\ilvl0") << 0 << twips(720) << twips(360);
-    QTest::newRow("level 1") << QByteArray("\\ls1\\ilvl1") << 1 << twips(1440)
-                             << twips(1080);
+    QTest::newRow("level 1") << QByteArray("\\ls1\\ilvl1") << 1 << twips(1440) << twips(1080);
     QTest::newRow("level 2 from \\lin and \\fi")
         << QByteArray("\\ls1\\ilvl2") << 2 << twips(2160) << twips(1800);
     QTest::newRow("without \\ls the first list is used")
@@ -306,8 +305,7 @@ void TestRtfLists::levelIndents_data()
         << QByteArray("\\li720\\fi-360\\ls1\\ilvl2") << 2 << twips(720) << twips(360);
     QTest::newRow("level without indents sets them to 0")
         << QByteArray("\\ls1\\ilvl3") << 3 << 0.0 << 0.0;
-    QTest::newRow("level beyond the list")
-        << QByteArray("\\ls1\\ilvl5") << 5 << 0.0 << 0.0;
+    QTest::newRow("level beyond the list") << QByteArray("\\ls1\\ilvl5") << 5 << 0.0 << 0.0;
     QTest::newRow("negative level") << QByteArray("\\ls1\\ilvl-1") << -1 << 0.0 << 0.0;
     QTest::newRow("level indent of 1000 units or more is not applied")
         << QByteArray("\\ls1\\ilvl4") << 4 << 0.0 << 0.0;
@@ -338,8 +336,8 @@ void TestRtfLists::levelIndents()
     // 0) while Qt draws the label in front of the text. textIndent is the
     // first line's position.
     QVERIFY(lrvFuzzyCompare(format.doubleProperty(LRVLeftIndent), leftIndent));
-    const double firstLine = block.textList() ? format.doubleProperty(LRVListFirstLineIndent)
-                                              : format.textIndent();
+    const double firstLine =
+        block.textList() ? format.doubleProperty(LRVListFirstLineIndent) : format.textIndent();
     QVERIFY(lrvFuzzyCompare(firstLine, textIndent - leftIndent));
     if (block.textList())
         QCOMPARE(format.textIndent(), 0.0);
@@ -531,9 +529,10 @@ void TestRtfLists::nestedRunsAlternatingWithTheirParents()
     // own, numbered from 1, while level 0 numbers on in one list.
     QByteArray body;
     for (int i = 0; i < 400; ++i)
-        body += "\\pard\\ls1\\ilvl" + QByteArray::number(i % 2) + (i < 399 ? " Item\\par\n" : " Item");
-    const RtfReadResult result = readRtf(
-        listDocument({DecimalLevel, "\\levelnfc0{\\leveltext \\'02\\'01.;}"}, body));
+        body +=
+            "\\pard\\ls1\\ilvl" + QByteArray::number(i % 2) + (i < 399 ? " Item\\par\n" : " Item");
+    const RtfReadResult result =
+        readRtf(listDocument({DecimalLevel, "\\levelnfc0{\\leveltext \\'02\\'01.;}"}, body));
     QVERIFY(result.ok);
     const QTextList *top = result.document->firstBlock().textList();
     QVERIFY(top);

@@ -223,11 +223,11 @@ void TestRtfWriteListsAndTables::listTable()
     // its suffix) and its indent step.
     const int first = lrvDocumentUnitsToTwips(-18.0);
     const int indent = lrvDocumentUnitsToTwips(doc.indentWidth());
-    const QByteArray level =
-        levelGroup(23,
-                   "{\\*\\levelmarker \\{disc\\}}{\\leveltext\\leveltemplateid1\\'01\\loch\\af0\\hich"
-                   "\\af0\\dbch\\af0\\uc1\\u8226\\'95;}{\\levelnumbers;}",
-                   first, indent);
+    const QByteArray level = levelGroup(
+        23,
+        "{\\*\\levelmarker \\{disc\\}}{\\leveltext\\leveltemplateid1\\'01\\loch\\af0\\hich"
+        "\\af0\\dbch\\af0\\uc1\\u8226\\'95;}{\\levelnumbers;}",
+        first, indent);
     const QByteArray numbered = levelGroup(0,
                                            "{\\*\\levelmarker \\{decimal\\}.}"
                                            "{\\leveltext\\leveltemplateid1\\'02\\'00.;}"
@@ -339,7 +339,8 @@ void TestRtfWriteListsAndTables::borders_data()
                               << QByteArray("\\brdrnil ");
     QTest::newRow("no width") << int(QTextFrameFormat::BorderStyle_Solid) << 0.0
                               << QByteArray("\\brdrnil ");
-    QTest::newRow("solid") << int(QTextFrameFormat::BorderStyle_Solid) << lrvTwipsToDocumentUnits(30)
+    QTest::newRow("solid") << int(QTextFrameFormat::BorderStyle_Solid)
+                           << lrvTwipsToDocumentUnits(30)
                            << QByteArray("\\brdrs\\brdrw30\\brdrcf§ ");
     QTest::newRow("wide, clamped") << int(QTextFrameFormat::BorderStyle_Dotted) << 20.0
                                    << QByteArray("\\brdrs\\brdrw255\\brdrcf§ ");

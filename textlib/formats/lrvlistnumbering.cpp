@@ -273,7 +273,8 @@ bool runNumberAffixes(const QList<LRVListLevelDef> &levels, int n, const int *nu
             int steps = 0;
             while (end < start.size() && start.at(end).isDigit() && steps < 100)
                 steps = steps * 10 + start.at(end++).digitValue();
-            const bool closed = !braced || (end < start.size() && start.at(end) == QLatin1Char('}'));
+            const bool closed =
+                !braced || (end < start.size() && start.at(end) == QLatin1Char('}'));
             const int level = n - steps;
             if (end > at + 1 && closed && steps >= 1 && level >= 0) {
                 const int number = level < numberCount ? numbers[level] : 1;

@@ -16,11 +16,11 @@ class QTextDocument;
 // One laid-out line, in document units from the top left of the text area.
 struct LRVLaidOutLine
 {
-    int block = 0;            // block number in the document
-    double x = 0;             // where the line starts
-    double y = 0;             // top of the line
-    double width = 0;         // the width the line may take
-    double naturalWidth = 0;  // the width its text takes
+    int block = 0;           // block number in the document
+    double x = 0;            // where the line starts
+    double y = 0;            // top of the line
+    double width = 0;        // the width the line may take
+    double naturalWidth = 0; // the width its text takes
     double ascent = 0;
 };
 

@@ -92,7 +92,8 @@ bool FormatReader::readFormat(QTextFormat &format)
             key = QTextFormat::TextUnderlineColor;
         else if (key == QTextFormat::OldFontFamily)
             key = QTextFormat::FontFamilies;
-        else if (key == LRVLegacyListLevelsProperty && it.value().metaType().id() == QMetaType::QVariantList)
+        else if (key == LRVLegacyListLevelsProperty &&
+                 it.value().metaType().id() == QMetaType::QVariantList)
             key = LRVListLevelsProperty;
         result.setProperty(key, it.value());
     }

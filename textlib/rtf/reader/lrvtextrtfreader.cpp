@@ -127,7 +127,8 @@ bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvali
     d->defaultCharFormat = base;
     // Text that names no size is at RTF's default size, unless the caller's
     // base format gives one.
-    if (!base.hasProperty(QTextFormat::FontPointSize) && !base.hasProperty(QTextFormat::FontPixelSize))
+    if (!base.hasProperty(QTextFormat::FontPointSize) &&
+        !base.hasProperty(QTextFormat::FontPixelSize))
         d->defaultCharFormat.setFontPointSize(DefaultFontPointSize);
 
     // Font names the installed families do not match are put to the

@@ -300,7 +300,8 @@ void LRVRtfListReader::resolveLists()
     QHash<quint64, QTextListFormat> formats;
     auto levelsOf = [&](int overrideNumber) {
         const auto it = listOfOverride.constFind(overrideNumber);
-        return it == listOfOverride.constEnd() ? QList<LRVListLevelDef>() : lists.at(it.value()).levels;
+        return it == listOfOverride.constEnd() ? QList<LRVListLevelDef>()
+                                               : lists.at(it.value()).levels;
     };
     auto formatFor = [&](int overrideNumber, int level) {
         const quint64 key = (quint64(quint32(overrideNumber)) << 8) | quint64(level);
@@ -328,7 +329,8 @@ void LRVRtfListReader::resolveLists()
         if (!format.hasProperty(LRVListOverride))
             continue;
         const int overrideNumber = format.intProperty(LRVListOverride);
-        const int rtfLevel = format.hasProperty(LRVListLevel) ? format.intProperty(LRVListLevel) : 0;
+        const int rtfLevel =
+            format.hasProperty(LRVListLevel) ? format.intProperty(LRVListLevel) : 0;
         const int level = qBound(0, rtfLevel, LRVMaxListLevel);
 
         OpenRuns &runs = open[overrideNumber];
@@ -345,7 +347,8 @@ void LRVRtfListReader::resolveLists()
                 // numbers of a composite level text as part of the prefix.
                 std::array<int, LRVMaxListLevel + 1> numbers;
                 for (int k = 0; k < level; ++k)
-                    numbers[k] = runs[k] ? runs[k]->count() + listStartNumber(runs[k]->format()) - 1 : 1;
+                    numbers[k] =
+                        runs[k] ? runs[k]->count() + listStartNumber(runs[k]->format()) - 1 : 1;
                 QString prefix;
                 QString suffix;
                 if (runNumberAffixes(levelsOf(overrideNumber), level, numbers.data(), level,
@@ -357,9 +360,8 @@ void LRVRtfListReader::resolveLists()
             if (list) {
                 // Past the budget a long run goes on in a new list, numbered on.
                 const QTextListFormat previous = list->format();
-                const int start = previous.hasProperty(LRVListStart)
-                                      ? previous.intProperty(LRVListStart)
-                                      : 1;
+                const int start =
+                    previous.hasProperty(LRVListStart) ? previous.intProperty(LRVListStart) : 1;
                 listFormat.setProperty(LRVListStart, start + list->count());
             }
             QTextCursor cursor(block);

@@ -169,7 +169,8 @@ void LRVRtfNoteReader::appendNoteText(const QString &text, int kind)
     // Stock Qt draws nothing for the note markers: a light background sets
     // the note apart from the sentence around it.
     if (!format.hasProperty(QTextFormat::BackgroundBrush)) {
-        format.setBackground(footnote ? lrvInlineFootnoteBackground() : lrvInlineAnnotationBackground());
+        format.setBackground(footnote ? lrvInlineFootnoteBackground()
+                                      : lrvInlineAnnotationBackground());
         format.setProperty(LRVNoteLook, true);
     }
     d.forgetEmptyBlock();

@@ -399,7 +399,8 @@ void LRVTextRtfReaderPrivate::completeCharFormat()
     QTextCharFormat &format = currentCharFormat;
     if (!format.hasProperty(QTextFormat::FontFamilies) &&
         defaultCharFormat.hasProperty(QTextFormat::FontFamilies))
-        format.setProperty(QTextFormat::FontFamilies, defaultCharFormat.property(QTextFormat::FontFamilies));
+        format.setProperty(QTextFormat::FontFamilies,
+                           defaultCharFormat.property(QTextFormat::FontFamilies));
     if (!format.hasProperty(QTextFormat::FontPointSize) &&
         !format.hasProperty(QTextFormat::FontPixelSize) &&
         defaultCharFormat.hasProperty(QTextFormat::FontPointSize))

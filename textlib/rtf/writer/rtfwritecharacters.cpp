@@ -97,7 +97,8 @@ void LRVTextRtfWriterPrivate::writeCharacterProperties(const QTextCharFormat &fo
             shift = format.intProperty(LRVBaselineShift);
         } else if (format.hasProperty(QTextFormat::TextBaselineOffset)) {
             const QFontMetricsF metrics(format.font());
-            const double units = format.baselineOffset() / 100.0 * (metrics.ascent() + metrics.descent());
+            const double units =
+                format.baselineOffset() / 100.0 * (metrics.ascent() + metrics.descent());
             shift = int(std::lround(units / lrvDocumentUnitsPerPoint() * 2.0));
         }
         if (shift > 0)

@@ -99,7 +99,8 @@ double footnoteIndent(LRVTextRtfWriterPrivate &d)
     for (QTextBlock block = d.document->begin(); block.isValid(); block = block.next()) {
         if (block.begin().atEnd())
             continue;
-        const LRVParagraphIndents indents = d.paragraphIndents(block.blockFormat(), block.textList());
+        const LRVParagraphIndents indents =
+            d.paragraphIndents(block.blockFormat(), block.textList());
         const double indent = indents.left + indents.firstLine;
         if (!std::isfinite(indent))
             continue;
