@@ -3,52 +3,102 @@
 // Format properties of our own, kept on Qt's text formats next to Qt's own.
 // The reader writes them and the writer reads them: both sides must agree on
 // the ids, so every id the library uses is declared here and nowhere else.
+//
+// Stock Qt lays out, prints and exports (HTML, Markdown, ODF) only its own
+// properties. Wherever one of ours describes what a reader of the document
+// should see, the reader also sets the Qt property that shows it; the notes
+// below say, for each, what stock Qt shows of it ("Qt:").
 
 #include <QColor>
 #include <QTextFormat>
 
 enum LRVFormatProperty : int {
     // Paragraph properties in Qt's paragraph range, where Qt defines nothing.
-    LRVLeftIndent = 0x1036,              // double, document units
-    LRVRightIndentPosition = 0x1037,     // double, document units (text width - right indent)
-    LRVLineSpacing = 0x10B0,             // double, points (\sl / 20; negative = exact)
-    LRVProportionalLineSpacing = 0x10B1, // double (12 for \slmult1)
+
+    // double, document units: the paragraph's left indent (\li). Qt: shown
+    // through BlockLeftMargin, set beside it; TextIndent holds the first-line
+    // offset relative to it, as Qt lays it out.
+    LRVLeftIndent = 0x1036,
+    // double, document units: the right edge measured from the left margin
+    // (text width - right indent). Qt: shown through BlockRightMargin (the
+    // right indent itself), set beside it.
+    LRVRightIndentPosition = 0x1037,
+    // double, points (\sl / 20; negative = exact). Qt: shown through
+    // LineHeight and LineHeightType, derived from it.
+    LRVLineSpacing = 0x10B0,
+    // double (12 for \slmult1). Qt: shown through the proportional
+    // LineHeight derived with LRVLineSpacing.
+    LRVProportionalLineSpacing = 0x10B1,
 
     // Paragraph properties above UserProperty.
-    LRVListOverride = QTextFormat::UserProperty + 1,          // int
-    LRVListLevel = QTextFormat::UserProperty + 2,             // int
-    LRVListBlockLevel = QTextFormat::UserProperty + 11,       // int, level in its QTextList
-    LRVListFirstLineIndent = QTextFormat::UserProperty + 12,  // double, document units
-    LRVStyleId = QTextFormat::UserProperty + 9,               // QUuid (paragraph or character)
-    LRVNewSection = QTextFormat::UserProperty + 239,          // bool
-    LRVSectionLayoutType = QTextFormat::UserProperty + 240,   // int 0-3
-    LRVSectionTitle = QTextFormat::UserProperty + 234,        // QString
-    LRVSectionParentTitle = QTextFormat::UserProperty + 235,  // QString
-    LRVKeepWithNext = QTextFormat::UserProperty + 307,        // bool
-    LRVParagraphDefaultTab = QTextFormat::UserProperty + 309, // double, document units
-    LRVOutlineLevel = QTextFormat::UserProperty + 310,        // int
-    LRVPageBreakWritten = QTextFormat::UserProperty + 311,    // bool
+
+    // int: the paragraph's RTF override number (\ls) and level (\ilvl);
+    // also set on the list format of each run. Qt: shown through the
+    // paragraph's QTextList (one per level run, nested by indent).
+    LRVListOverride = QTextFormat::UserProperty + 1,
+    LRVListLevel = QTextFormat::UserProperty + 2,
+    // int: level in its QTextList. Qt: the list's indent (level + 1) nests it.
+    LRVListBlockLevel = QTextFormat::UserProperty + 11,
+    // double, document units: a list paragraph's own first-line offset (\fi).
+    // Qt: not shown; Qt draws the label in front of the text, which starts
+    // at BlockLeftMargin plus the list's indent steps.
+    LRVListFirstLineIndent = QTextFormat::UserProperty + 12,
+    // QUuid of an LRVTextStyle (paragraph or character). Qt: nothing.
+    LRVStyleId = QTextFormat::UserProperty + 9,
+    // Section starts, layouts and titles for the writer. Qt: nothing.
+    LRVNewSection = QTextFormat::UserProperty + 239,         // bool
+    LRVSectionLayoutType = QTextFormat::UserProperty + 240,  // int 0-3
+    LRVSectionTitle = QTextFormat::UserProperty + 234,       // QString
+    LRVSectionParentTitle = QTextFormat::UserProperty + 235, // QString
+    // bool: keep with the next paragraph. Qt: nothing (its layout never
+    // keeps paragraphs together); PageBreakPolicy bit 0x20 likewise.
+    LRVKeepWithNext = QTextFormat::UserProperty + 307,
+    // double, document units: \pardeftab. Qt: nothing (tab stops come from
+    // TabPositions and the document's default tab width).
+    LRVParagraphDefaultTab = QTextFormat::UserProperty + 309,
+    // int: \outlinelevel. Qt: nothing; style-sheet outline levels become
+    // HeadingLevel, which Qt's HTML and Markdown writers use.
+    LRVOutlineLevel = QTextFormat::UserProperty + 310,
+    // bool, the writer's own mark on its copy of a block. Qt: nothing.
+    LRVPageBreakWritten = QTextFormat::UserProperty + 311,
 
     // Character properties.
-    LRVBaselineShift = QTextFormat::UserProperty + 7,     // int, half-points
-    LRVRevisionLevel = QTextFormat::UserProperty + 8,     // int
-    LRVInlineAnnotation = QTextFormat::UserProperty + 70, // bool
-    LRVInlineFootnote = QTextFormat::UserProperty + 71,   // bool
-    LRVAnnotationColor = QTextFormat::UserProperty + 72,  // QColor
-    LRVLinkedComment = QTextFormat::UserProperty + 100,   // bool
-    LRVLinkedFootnote = QTextFormat::UserProperty + 101,  // bool
-    LRVNoteAnchor = QTextFormat::UserProperty + 102,      // bool
-    LRVNoteId = QTextFormat::UserProperty + 103,          // QString, upper-case UUID, no braces
-    LRVNoteRtf = QTextFormat::UserProperty + 104,         // QByteArray
-    LRVNoteColor = QTextFormat::UserProperty + 105,       // QColor
-    LRVNoteFlag = QTextFormat::UserProperty + 106,        // bool
-    LRVNoteNumber = QTextFormat::UserProperty + 107,      // int
-    LRVNotePlainText = QTextFormat::UserProperty + 108,   // QString
-    LRVBookmarkName = QTextFormat::UserProperty + 213,    // QString
-    LRVLinkTarget = QTextFormat::UserProperty + 214,      // QString
-    LRVNoteLook = QTextFormat::UserProperty + 16,         // bool, background shows an inline note
 
-    // Image properties.
+    // int, half-points: \up N (+N) or \dn N (-N). Qt: shown through
+    // TextBaselineOffset (a share of the font's height), set beside it.
+    LRVBaselineShift = QTextFormat::UserProperty + 7,
+    // int: revision level. Qt: shown through the revision colour the reader
+    // sets as foreground.
+    LRVRevisionLevel = QTextFormat::UserProperty + 8,
+    // bool: the run is the text of an inline annotation or footnote. Qt:
+    // shown through a light background the reader sets beside it
+    // (LRVNoteLook), which the writer leaves out.
+    LRVInlineAnnotation = QTextFormat::UserProperty + 70,
+    LRVInlineFootnote = QTextFormat::UserProperty + 71,
+    // QColor of an inline annotation. Qt: nothing.
+    LRVAnnotationColor = QTextFormat::UserProperty + 72,
+    // Linked notes: the anchor run and the note it carries. Qt: the anchor
+    // is a link (IsAnchor, AnchorHref) Qt draws and exports as one; the
+    // note's content is not shown.
+    LRVLinkedComment = QTextFormat::UserProperty + 100,  // bool
+    LRVLinkedFootnote = QTextFormat::UserProperty + 101, // bool
+    LRVNoteAnchor = QTextFormat::UserProperty + 102,     // bool
+    LRVNoteId = QTextFormat::UserProperty + 103,         // QString, upper-case UUID, no braces
+    LRVNoteRtf = QTextFormat::UserProperty + 104,        // QByteArray
+    LRVNoteColor = QTextFormat::UserProperty + 105,      // QColor
+    LRVNoteFlag = QTextFormat::UserProperty + 106,       // bool
+    LRVNoteNumber = QTextFormat::UserProperty + 107,     // int
+    LRVNotePlainText = QTextFormat::UserProperty + 108,  // QString
+    // Bookmarks and internal link targets for the writer. Qt: nothing (a
+    // link's anchor is Qt's own AnchorHref).
+    LRVBookmarkName = QTextFormat::UserProperty + 213, // QString
+    LRVLinkTarget = QTextFormat::UserProperty + 214,   // QString
+    // bool: the run's background is the look of an inline note, not the
+    // text's own. Qt: the background is drawn; the writer leaves it out.
+    LRVNoteLook = QTextFormat::UserProperty + 16,
+
+    // Image properties. Qt: the picture itself is Qt's image resource
+    // (ImageName, ImageWidth, ImageHeight); these keep what it came from.
     LRVMathMLSource = QTextFormat::UserProperty + 4,         // QString
     LRVPdfData = QTextFormat::UserProperty + 5,              // QByteArray
     LRVEmbeddedFileName = QTextFormat::UserProperty + 6,     // QString
@@ -58,6 +108,9 @@ enum LRVFormatProperty : int {
 
     // List format properties. A QTextList holds the items of one RTF list at
     // one level under one parent item; these tie it back to its RTF list.
+    // Qt: the run's ListStyle, number prefix and suffix and indent show it;
+    // the levels and start numbers are for the writer and listItemText (Qt
+    // 6.4 numbers every run from 1).
     LRVListLevelsProperty = QTextFormat::UserProperty + 13, // QVariantList of levels
     LRVListStart = QTextFormat::UserProperty + 14,          // int, first number of the run
     LRVListLevelStarts = QTextFormat::UserProperty + 15,    // QVariantList of int, per level
