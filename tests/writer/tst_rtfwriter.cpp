@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -334,6 +335,19 @@ void TestRtfWriter::characterProperties_data()
         << QByteArray("{\\f0\\fs24\\b0 x}");
     QTest::newRow("italic") << "x" << CharSetup([](QTextCharFormat &f) { f.setFontItalic(true); })
                             << QByteArray("{\\f0\\fs24\\i1 x}");
+    // Raised and lowered runs: the shift as read, or Qt's baseline offset (a
+    // share of the font's height) in half-points.
+    QTest::newRow("shift as read, up")
+        << "x" << CharSetup([](QTextCharFormat &f) { f.setProperty(LRVBaselineShift, 6); })
+        << QByteArray("{\\f0\\fs24\\up6 x}");
+    QTest::newRow("shift as read, down")
+        << "x" << CharSetup([](QTextCharFormat &f) { f.setProperty(LRVBaselineShift, -4); })
+        << QByteArray("{\\f0\\fs24\\dn4 x}");
+    QTest::newRow("Qt's baseline offset") << "x" << CharSetup([](QTextCharFormat &f) {
+        const QFontMetricsF metrics(f.font());
+        f.setBaselineOffset(3.0 * lrvDocumentUnitsPerPoint() /
+                            (metrics.ascent() + metrics.descent()) * 100.0);
+    }) << QByteArray("{\\f0\\fs24\\up6 x}");
     QTest::newRow("underline") << "x" << CharSetup([](QTextCharFormat &f) {
         f.setUnderlineStyle(QTextCharFormat::SingleUnderline);
     }) << QByteArray("{\\f0\\fs24\\ul\\ulc0 x}");
@@ -406,6 +420,16 @@ void TestRtfWriter::paragraphProperties_data()
         f.setProperty(LRVLeftIndent, units(720));
         f.setTextIndent(units(360));
     }) << QByteArray("\\li720\\fi-360\\ltrch");
+    // Documents made through Qt's API: margins, the text indent relative to
+    // the left one, and indent steps.
+    QTest::newRow("Qt's margins") << BlockSetup([](QTextBlockFormat &f) {
+        f.setLeftMargin(units(720));
+        f.setTextIndent(units(-360));
+        f.setRightMargin(units(1440));
+    }) << QByteArray("\\li720\\fi-360\\ri1440\\ltrch");
+    QTest::newRow("Qt's indent steps")
+        << BlockSetup([](QTextBlockFormat &f) { f.setIndent(2); })
+        << "\\li" + num(lrvDocumentUnitsToTwips(2 * QTextDocument().indentWidth())) + "\\ltrch";
     QTest::newRow("first-line indent alone")
         << BlockSetup([](QTextBlockFormat &f) { f.setTextIndent(units(-360)); })
         << QByteArray("\\fi-360\\ltrch");

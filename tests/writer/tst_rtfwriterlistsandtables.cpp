@@ -113,6 +113,7 @@ private slots:
     void listLevel_data();
     void listLevel();
     void listTable();
+    void qtNestedListsAreOneList();
     void tenLevelsGiveEight();
     void noListNoTables();
 
@@ -241,6 +242,52 @@ void TestRtfWriteListsAndTables::listTable()
                  "{\\listoverride\\listid2\\listoverridecount0\\ls2}}\n");
     QVERIFY(rtf.contains("\\ls1\\ilvl0{\\listtext"));
     QVERIFY(rtf.contains("\\ls2\\ilvl0{\\listtext"));
+}
+
+void TestRtfWriteListsAndTables::qtNestedListsAreOneList()
+{
+    // Lists made through Qt's API nest by indent, one QTextList per level:
+    // they are written as one RTF list with a level for each.
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    QTextListFormat outer;
+    outer.setStyle(QTextListFormat::ListDecimal);
+    outer.setIndent(1);
+    QTextListFormat inner;
+    inner.setStyle(QTextListFormat::ListLowerAlpha);
+    inner.setIndent(2);
+    inner.setNumberSuffix(QStringLiteral(")"));
+    cursor.insertText(QStringLiteral("One"));
+    QTextList *top = cursor.createList(outer);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("Sub"));
+    cursor.createList(inner);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("Two"));
+    top->add(cursor.block());
+
+    const QByteArray rtf = writeRtf(&doc);
+    QCOMPARE(rtf.count("{\\list\\listtemplateid"), 1);
+    QCOMPARE(rtf.count("{\\listlevel"), 2);
+    QVERIFY(rtf.contains("\\levelnfc4"));
+    QVERIFY(rtf.contains("{\\listtext\t 1.\t}"));
+    QVERIFY(rtf.contains("\\ilvl1{\\listtext\t a)\t}"));
+    QVERIFY(rtf.contains("{\\listtext\t 2.\t}"));
+    QVERIFY(!rtf.contains("\\ls2"));
+
+    // Read back: the same nesting, styles and labels.
+    QBuffer buffer;
+    buffer.setData(rtf);
+    QTextDocument back;
+    LRVTextRtfReader reader(&buffer);
+    QVERIFY(reader.read(&back));
+    QStringList labels;
+    for (QTextBlock block = back.begin(); block.isValid(); block = block.next()) {
+        if (block.textList())
+            labels << block.textList()->itemText(block);
+    }
+    QCOMPARE(labels, (QStringList{"1.", "a)", "2."}));
+    QCOMPARE(back.begin().next().textList()->format().indent(), 2);
 }
 
 void TestRtfWriteListsAndTables::tenLevelsGiveEight()
