@@ -21,6 +21,7 @@ class TestRtfTables : public QObject
     Q_OBJECT
 
 private slots:
+    void cellBorders();
     void layout_data();
     void layout();
     void columnWidths_data();
@@ -482,6 +483,27 @@ void TestRtfTables::verticalAlignment()
     QVERIFY(table);
     QCOMPARE(int(table->cellAt(0, 0).format().verticalAlignment()), alignment);
     QCOMPARE(int(table->cellAt(0, 1).format().verticalAlignment()), int(QTextCharFormat::AlignTop));
+}
+
+void TestRtfTables::cellBorders()
+{
+    // A rule under the first cell only, in colour 1; the second cell names
+    // no border and gets none.
+    const RtfReadResult result = readRtf(
+        rtf("{\\colortbl;\\red255\\green0\\blue0;}" +
+            row("\\trgaph108\\clbrdrb\\brdrs\\brdrw20\\brdrcf1\\cellx2000\\cellx4000", {"A", "B"}) +
+            "\\pard x\\par "));
+    QVERIFY2(result.ok, qPrintable(result.errorString));
+    QTextTable *table = onlyTable(result);
+    QVERIFY(table);
+    const QTextTableCellFormat ruled = table->cellAt(0, 0).format().toTableCellFormat();
+    QCOMPARE(ruled.bottomBorder(), lrvTwipsToDocumentUnits(20));
+    QCOMPARE(ruled.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+    QCOMPARE(ruled.bottomBorderBrush().color(), QColor(Qt::red));
+    QCOMPARE(ruled.topBorderStyle(), QTextFrameFormat::BorderStyle_None);
+    QCOMPARE(ruled.leftBorder(), 0.0);
+    const QTextTableCellFormat plain = table->cellAt(0, 1).format().toTableCellFormat();
+    QVERIFY(!plain.hasProperty(QTextFormat::TableCellBottomBorder));
 }
 
 void TestRtfTables::wordProcessorFixture()

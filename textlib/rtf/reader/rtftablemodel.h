@@ -20,8 +20,19 @@ class QTextCursor;
 
 // One cell definition of the row being read: the cell properties that came
 // before its \cellx.
+// One side of a cell's border as its border words give it.
+struct LRVRtfCellBorder
+{
+    bool given = false;
+    bool none = false;  // \brdrnil
+    double width = 0.0; // document units; 0 takes the default width
+    QColor color;       // invalid: the automatic colour
+};
+
 struct LRVRtfCellDef
 {
+    // Sides in the order top, right, bottom, left.
+    LRVRtfCellBorder borders[4];
     QColor shading;
     int rightEdge = 0; // twips
     int verticalAlignment = QTextCharFormat::AlignTop;

@@ -7,6 +7,8 @@
 #include "lrvtextrtfreader_p.h"
 #include "rtftables.h"
 
+#include "lrvdocumentunits.h"
+
 #include <QBrush>
 #include <QSet>
 #include <QTextBlock>
@@ -342,6 +344,51 @@ void LRVRtfTableReader::fillLastRow(LRVRtfOpenTable &open, int count)
     }
 }
 
+void LRVRtfTableReader::applyCellBorders(QTextCharFormat &format, const LRVRtfCellDef &def)
+{
+    bool any = false;
+    for (const LRVRtfCellBorder &side : def.borders)
+        any = any || side.given;
+    if (!any)
+        return;
+    // A cell that describes its borders has those and no others, as word
+    // processors draw it.
+    QTextTableCellFormat cellFormat = format.toTableCellFormat();
+    for (int i = 0; i < 4; ++i) {
+        const LRVRtfCellBorder &side = def.borders[i];
+        const bool drawn = side.given && !side.none;
+        const double width =
+            drawn ? (side.width > 0 ? side.width : lrvTwipsToDocumentUnits(DefaultBorderTwips))
+                  : 0.0;
+        const QTextFrameFormat::BorderStyle style =
+            drawn ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None;
+        const QBrush brush(side.color.isValid() ? side.color : QColor(Qt::black));
+        switch (i) {
+        case 0:
+            cellFormat.setTopBorder(width);
+            cellFormat.setTopBorderStyle(style);
+            cellFormat.setTopBorderBrush(brush);
+            break;
+        case 1:
+            cellFormat.setRightBorder(width);
+            cellFormat.setRightBorderStyle(style);
+            cellFormat.setRightBorderBrush(brush);
+            break;
+        case 2:
+            cellFormat.setBottomBorder(width);
+            cellFormat.setBottomBorderStyle(style);
+            cellFormat.setBottomBorderBrush(brush);
+            break;
+        default:
+            cellFormat.setLeftBorder(width);
+            cellFormat.setLeftBorderStyle(style);
+            cellFormat.setLeftBorderBrush(brush);
+            break;
+        }
+    }
+    format = cellFormat;
+}
+
 void LRVRtfTableReader::copyCellContent(QTextTable *table, int row, int column,
                                         const LRVRtfCellDef &def, QTextDocument *content)
 {
@@ -351,6 +398,7 @@ void LRVRtfTableReader::copyCellContent(QTextTable *table, int row, int column,
     QTextCharFormat format = cell.format();
     if (def.shading.isValid())
         format.setBackground(QBrush(def.shading));
+    applyCellBorders(format, def);
     format.setVerticalAlignment(QTextCharFormat::VerticalAlignment(def.verticalAlignment));
     if (content)
         format.merge(content->firstBlock().charFormat());

@@ -53,12 +53,19 @@ int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
     case KwTrbrdrr:
     case KwTrbrdrb:
         borderTargetIsCell = false;
+        cellBorderSide = -1;
         break;
     case KwClbrdrt:
     case KwClbrdrl:
     case KwClbrdrr:
     case KwClbrdrb:
         borderTargetIsCell = true;
+        cellBorderSide = word.id == KwClbrdrt   ? 0
+                         : word.id == KwClbrdrr ? 1
+                         : word.id == KwClbrdrb ? 2
+                                                : 3;
+        if (LRVRtfCellBorder *side = cellBorderTarget())
+            *side = LRVRtfCellBorder{true, false, 0.0, QColor()};
         break;
     case KwBrdrw:
         if (frameBorderTarget()) {
@@ -66,6 +73,8 @@ int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
             setSolidBorder(format);
             format.setBorder(lrvTwipsToDocumentUnits(n));
         }
+        if (LRVRtfCellBorder *side = cellBorderTarget())
+            side->width = lrvTwipsToDocumentUnits(n);
         break;
     case KwBrdrs:
         if (frameBorderTarget()) {
@@ -83,6 +92,8 @@ int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
                                      ? d.colors.color(n)
                                      : d.defaultCharFormat.foreground().color();
             format.setBorderBrush(QBrush(color));
+            if (LRVRtfCellBorder *side = cellBorderTarget())
+                side->color = color;
         }
         break;
     case KwBrdrnil:
@@ -92,6 +103,8 @@ int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
             format.clearProperty(QTextFormat::FrameBorder);
             format.clearProperty(QTextFormat::FrameBorderBrush);
         }
+        if (LRVRtfCellBorder *side = cellBorderTarget())
+            side->none = true;
         break;
     case KwCellx:
         if (LRVRtfOpenTable *table = innermostOrOpen()) {
@@ -177,6 +190,13 @@ void LRVRtfTableReader::setSolidBorder(QTextTableFormat &format)
     // Borders without a colour are drawn in the automatic colour, black.
     if (!format.hasProperty(QTextFormat::FrameBorderBrush))
         format.setBorderBrush(QBrush(Qt::black));
+}
+
+LRVRtfCellBorder *LRVRtfTableReader::cellBorderTarget()
+{
+    if (!borderTargetIsCell || cellBorderSide < 0 || tableStack.empty())
+        return nullptr;
+    return &pendingDefinition(*innermost()).borders[cellBorderSide];
 }
 
 bool LRVRtfTableReader::frameBorderTarget() const

@@ -78,6 +78,8 @@ private:
     LRVRtfOpenTable *innermostOrOpen();
     LRVRtfCellDef &pendingDefinition(LRVRtfOpenTable &table);
     bool frameBorderTarget() const;
+    // The borders a cell definition gives, on the cell's format.
+    static void applyCellBorders(QTextCharFormat &format, const LRVRtfCellDef &def);
     // Solid borders, black unless a colour was given.
     static void setSolidBorder(QTextTableFormat &format);
     // Width of a border that gives none (\brdrs alone).
@@ -92,5 +94,10 @@ private:
     // The cursor on the current cell document while a table is open.
     std::unique_ptr<QTextCursor> cellCursor;
     bool borderTargetIsCell = false;
+    // The side of the pending cell that cell border words describe (top,
+    // right, bottom, left), or -1.
+    int cellBorderSide = -1;
+    // The side the border words describe, or null.
+    LRVRtfCellBorder *cellBorderTarget();
     qint64 workSpent = 0;
 };
