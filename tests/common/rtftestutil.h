@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFont>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
 
@@ -59,4 +60,14 @@ inline QString textAsWritten(const QString &text, const QTextCharFormat &format)
     default:
         return text;
     }
+}
+
+// The first block whose text is the given text; an invalid block when none is.
+inline QTextBlock blockWithText(const QTextDocument &document, const QString &text)
+{
+    for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
+        if (block.text() == text)
+            return block;
+    }
+    return QTextBlock();
 }

@@ -43,15 +43,6 @@ QList<LRVLaidOutLine> linesOfBlock(QTextDocument *doc, int block)
     return result;
 }
 
-QTextBlock blockWithText(const QTextDocument &doc, const QString &text)
-{
-    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-        if (block.text() == text)
-            return block;
-    }
-    return QTextBlock();
-}
-
 // The topmost row with ink between two x positions of an image.
 int inkTop(const QImage &image, int from, int to)
 {

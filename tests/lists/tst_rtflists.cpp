@@ -61,15 +61,6 @@ QByteArray listDocument(const QList<QByteArray> &levels, const QByteArray &body)
     return rtf;
 }
 
-QTextBlock blockWithText(const QTextDocument &document, const QString &text)
-{
-    for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
-        if (block.text() == text)
-            return block;
-    }
-    return QTextBlock();
-}
-
 double twips(int value)
 {
     return lrvTwipsToDocumentUnits(value);
