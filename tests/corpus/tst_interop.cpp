@@ -11,9 +11,12 @@
 // writer does not write tables. Known writer faults are expected failures.
 
 #include "corpustext.h"
+#include "lrvlistmodel.h"
 #include "lrvrtfconvert.h"
+#include "lrvtextrtfreader.h"
 #include "writerprobe.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -139,6 +142,8 @@ class TestInterop : public QObject
 private slots:
     void libreOfficeReadsWriterOutput_data();
     void libreOfficeReadsWriterOutput();
+    void qtDrawsLibreOfficesListLabels_data();
+    void qtDrawsLibreOfficesListLabels();
 
 private:
     void compareListLabels(const QTextDocument &doc, const QString &officeText);
@@ -268,6 +273,75 @@ void TestInterop::compareListLabels(const QTextDocument &doc, const QString &off
     QCOMPARE(actual, expected);
     QVERIFY(indent(officeLine(QStringLiteral("A detail of the second point"))) >
             indent(officeLine(QStringLiteral("Second point"))));
+}
+
+void TestInterop::qtDrawsLibreOfficesListLabels_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const char *folder : {"/tests/lists/data", "/tests/corpus/rtf"}) {
+        const QDir dir(QLatin1String(LRV_SOURCE_DIR) + QLatin1String(folder));
+        for (const QString &name : dir.entryList({QStringLiteral("*.rtf")}, QDir::Files))
+            QTest::newRow(qPrintable(name)) << dir.filePath(name);
+    }
+}
+
+void TestInterop::qtDrawsLibreOfficesListLabels()
+{
+    // LibreOffice lays the file out as a PDF; every numbered item's label
+    // there is the label Qt draws for the document we read.
+    QFETCH(QString, path);
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (office.isEmpty() || pdftotext.isEmpty())
+        QSKIP("LibreOffice (soffice) or pdftotext is not installed");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+    QProcess convert;
+    convert.setProcessEnvironment(env);
+    convert.start(office,
+                  {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                   QStringLiteral("-env:UserInstallation=file://") + dir.filePath("profile"),
+                   QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                   QStringLiteral("--outdir"), dir.path(), path});
+    QVERIFY(convert.waitForFinished(180000));
+    const QString pdf = dir.filePath(QFileInfo(path).completeBaseName() + QLatin1String(".pdf"));
+    if (!QFile::exists(pdf))
+        QSKIP("LibreOffice made no PDF (no word processor installed)");
+    QProcess text;
+    text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    const QStringList officeLines =
+        QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QTextDocument doc;
+    QBuffer buffer;
+    buffer.setData(file.readAll());
+    LRVTextRtfReader reader(&buffer);
+    QVERIFY(reader.read(&doc));
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextList *list = block.textList();
+        const QString item = block.text().simplified();
+        if (!list || item.isEmpty() || isBulletStyle(list->format().style()))
+            continue;
+        const QString label = list->itemText(block);
+        QVERIFY2(!label.isEmpty(), qPrintable(item));
+        for (const QString &line : officeLines) {
+            const QString simplified = line.simplified();
+            if (!simplified.endsWith(item) || simplified.size() == item.size())
+                continue;
+            const QString officeLabel =
+                simplified.left(simplified.size() - item.size()).simplified();
+            if (officeLabel.contains(QLatin1Char(' ')))
+                continue; // not a label: the item's text stands later in a longer line
+            QCOMPARE(label, officeLabel);
+            break;
+        }
+    }
 }
 
 QTEST_MAIN(TestInterop)
