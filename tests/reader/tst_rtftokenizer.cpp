@@ -45,6 +45,22 @@ void TestRtfTokenizer::text_data()
         << QByteArray("{\\rtf1\\uc1\\u8364\\'80 x}") << QString::fromUtf8("\u20AC x");
     QTest::newRow("uc2 skips two bytes")
         << QByteArray("{\\rtf1\\uc2\\u8364?? x}") << QString::fromUtf8("\u20AC x");
+    // The fallback counts characters: an escape, a control word or symbol and
+    // a text byte count one each; a brace ends it unconsumed.
+    QTest::newRow("fallback stops at a close brace")
+        << QByteArray("{\\rtf1\\uc1\\u8364}") << QString::fromUtf8("\u20AC");
+    QTest::newRow("short fallback does not reach the next word")
+        << QByteArray("{\\rtf1{\\uc2\\u228\\'E8a}\\par b}") << QString::fromUtf8("\u00E4\nb");
+    QTest::newRow("escapes count one each")
+        << QByteArray("{\\rtf1\\uc2\\u12354\\'82\\'a0x}") << QString::fromUtf8("\u3042x");
+    QTest::newRow("a control word counts one")
+        << QByteArray("{\\rtf1\\uc1\\u8364\\emdash x}") << QString::fromUtf8("\u20ACx");
+    QTest::newRow("a control symbol counts one")
+        << QByteArray("{\\rtf1\\uc1\\u8364\\~x}") << QString::fromUtf8("\u20ACx");
+    QTest::newRow("line ends do not count")
+        << QByteArray("{\\rtf1\\uc1\\u8364\r\n\\'80x}") << QString::fromUtf8("\u20ACx");
+    QTest::newRow("bin data counts one")
+        << QByteArray("{\\rtf1\\uc1\\u8364\\bin2 {}x}") << QString::fromUtf8("\u20ACx");
     QTest::newRow("uc0 skips nothing")
         << QByteArray("{\\rtf1\\uc0\\u8364 x}") << QString::fromUtf8("\u20ACx");
     QTest::newRow("negative u wraps") << QByteArray("{\\rtf1\\u-3913 ?}") << QString(QChar(0xF0B7));
@@ -113,8 +129,6 @@ void TestRtfTokenizer::errors_data()
         << QByteArray("{\\rtf1 x}}") << openBrace << "x" << int(UnmatchedOpenBraceError);
     QTest::newRow("unclosed group drops pending text")
         << QByteArray("{\\rtf1 text") << closeBrace << "" << int(UnmatchedCloseBraceError);
-    QTest::newRow("fallback swallows close brace")
-        << QByteArray("{\\rtf1\\uc1\\u8364}") << closeBrace << "" << int(UnmatchedCloseBraceError);
     QTest::newRow("63-letter word") << QByteArray("{\\rtf1\\" + letters(63) + " x}")
                                     << QStringLiteral("Invalid control word encountered.") << " x"
                                     << int(InvalidControlWordError);

@@ -103,6 +103,11 @@ public:
     void advance(qint64 n);
     // Discards n raw bytes of input, loading them as needed.
     void skipBytes(qint64 n);
+    // Skips the fallback of a \u character: count characters (see the
+    // definition for what counts as one).
+    void skipFallbackCharacters(int count);
+    // Letters of a control word looked at inside a fallback.
+    static constexpr qint64 MaxFallbackWordLength = 32;
 
     bool insideNote() const { return footnoteOpen || annotationOpen; }
     bool isSkipping() const { return skipDepth != 0; }

@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <cctype>
 #include <cstdlib>
 
 namespace {
@@ -572,30 +573,71 @@ int LRVTextRtfReaderPrivate::readUnicodeChar(const LRVRtfControlWord &word)
     else
         pendingText.append(QLatin1Char('?'));
 
-    // Skip the fallback: escapes count four bytes each.
-    const qint64 escapeSkip = 4 * qint64(ucCount);
-    char b0 = 0;
-    char b1 = 0;
-    char b2 = 0;
-    const bool has0 = peekByte(0, &b0);
-    const bool has1 = has0 && peekByte(1, &b1);
-    if (has1 && b0 == '\\' && b1 == '\'') {
-        skipBytes(escapeSkip);
-    } else if (has1 && b0 == '\r' && b1 == '\n' && peekByte(2, &b2) && b2 == '\\') {
-        char b3 = 0;
-        if (peekByte(3, &b3) && b3 == '\'') {
-            skipBytes(2);
-            skipBytes(escapeSkip);
-        } else {
-            skipBytes(ucCount);
-        }
-    } else if (has1 && (b0 == '\r' || b0 == '\n') && b1 == '\\' && peekByte(2, &b2) && b2 == '\'') {
-        skipBytes(1);
-        skipBytes(escapeSkip);
-    } else {
-        skipBytes(ucCount);
-    }
+    skipFallbackCharacters(ucCount);
     return NoError;
+}
+
+void LRVTextRtfReaderPrivate::skipFallbackCharacters(int count)
+{
+    // The fallback of a \u character is \uc characters: an \'hh escape, a
+    // control word with its parameter (and \bin its data), a control symbol
+    // or a text byte count one each. Line ends do not count, and a brace ends
+    // the fallback without being consumed, so a short fallback never eats
+    // into the group structure or the next word.
+    for (int skipped = 0; skipped < count;) {
+        char c = 0;
+        if (!peekByte(0, &c) || c == '{' || c == '}')
+            return;
+        if (c == '\r' || c == '\n') {
+            skipBytes(1);
+            continue;
+        }
+        ++skipped;
+        if (c != '\\') {
+            skipBytes(1);
+            continue;
+        }
+        char next = 0;
+        if (!peekByte(1, &next)) {
+            skipBytes(1);
+            return;
+        }
+        if (next == '\'') {
+            skipBytes(4);
+            continue;
+        }
+        if (!std::isalpha(static_cast<unsigned char>(next))) {
+            skipBytes(2);
+            continue;
+        }
+        // A control word: its letters, an optional signed number and the
+        // space that ends it.
+        QByteArray name;
+        qint64 at = 1;
+        char b = 0;
+        while (peekByte(at, &b) && std::isalpha(static_cast<unsigned char>(b)) &&
+               at <= MaxFallbackWordLength) {
+            name.append(b);
+            ++at;
+        }
+        qint64 number = 0;
+        bool negative = false;
+        if (peekByte(at, &b) && b == '-') {
+            negative = true;
+            ++at;
+        }
+        int digits = 0;
+        while (peekByte(at, &b) && std::isdigit(static_cast<unsigned char>(b)) && digits < 10) {
+            number = number * 10 + (b - '0');
+            ++at;
+            ++digits;
+        }
+        if (peekByte(at, &b) && b == ' ')
+            ++at;
+        skipBytes(at);
+        if (name == "bin" && !negative && number > 0)
+            skipBytes(number);
+    }
 }
 
 int LRVTextRtfReaderPrivate::readHexEscape()
