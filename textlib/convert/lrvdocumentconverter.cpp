@@ -231,10 +231,12 @@ bool LRVDocumentConverter::write(QTextDocument *document, LRVConvertFormat to, Q
             return fail(QStringLiteral("the RTF writer failed"));
         break;
     case LRVConvertFormat::Odt: {
-        QTextDocumentWriter writer(device, "odf");
+        // The ODF writer closes its device: it writes into a buffer of its own.
+        QBuffer buffer(&bytes);
+        QTextDocumentWriter writer(&buffer, "odf");
         if (!writer.write(document))
             return fail(QStringLiteral("cannot write ODT"));
-        return true;
+        break;
     }
     case LRVConvertFormat::Pdf: {
         LRVPageRenderer renderer(document);
