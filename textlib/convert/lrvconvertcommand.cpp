@@ -177,7 +177,6 @@ LRVConvertCommand lrvParseConvertCommand(const QStringList &arguments)
     command.jobs = qMax(1, QThread::idealThreadCount());
 
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")}, QString(),
                                     QStringLiteral("file"));
     const QCommandLineOption to({QStringLiteral("t"), QStringLiteral("to")}, QString(),

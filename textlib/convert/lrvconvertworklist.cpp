@@ -66,7 +66,7 @@ public:
     {
         const QStringList patterns =
             request.patterns.isEmpty() ? QStringList{QStringLiteral("*.rtf")} : request.patterns;
-        const QDir root(folder);
+        const QDir root(QFileInfo(folder).absoluteFilePath());
         QStringList found;
         QDirIterator it(folder, patterns, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
@@ -79,7 +79,7 @@ public:
         }
         std::sort(found.begin(), found.end());
         for (const QString &path : std::as_const(found))
-            add(path, root.relativeFilePath(path));
+            add(path, root.relativeFilePath(QFileInfo(path).absoluteFilePath()));
     }
 
     QList<LRVConvertJob> finish()

@@ -115,6 +115,10 @@ bool LRVDocumentConverter::read(const QByteArray &bytes, LRVConvertFormat from,
     document->setUndoRedoEnabled(false);
     switch (from) {
     case LRVConvertFormat::Rtf: {
+        // The reader takes no bytes as an empty document; as a file to
+        // convert it is a lost or truncated one.
+        if (bytes.isEmpty())
+            return fail(QStringLiteral("empty file"));
         QByteArray data = bytes;
         QBuffer buffer(&data);
         LRVTextRtfReader reader(&buffer);

@@ -33,7 +33,8 @@ public:
     // Reads bytes in format from into document (cleared first). For RTF the
     // page settings are given to the document (lrvApplyRtfPageSettings) when
     // the output format to needs pages. On failure errorString() says why;
-    // for RTF it is "RTF Error: " and the reader's message.
+    // for RTF it is "RTF Error: " and the reader's message, or "empty file"
+    // for no bytes at all.
     bool read(const QByteArray &bytes, LRVConvertFormat from, QTextDocument *document,
               LRVConvertFormat to = LRVConvertFormat::Unknown);
 
