@@ -20,6 +20,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
+#include <QTextFrame>
 #include <QTextImageFormat>
 #include <QUrl>
 
@@ -79,6 +80,28 @@ QString pngPagePath(const QString &output, int page)
     const QString base = info.completeBaseName() + QLatin1Char('-') + QString::number(page + 1) +
                          QLatin1String(".png");
     return info.dir().filePath(base);
+}
+
+// Qt's ODF writer closes an open list at the next paragraph it writes; when a
+// table follows the list's last item that paragraph is in the table's first
+// cell and the file's elements cross. An empty paragraph between the list and
+// the frame keeps the file well formed.
+void separateListsFromFrames(QTextDocument *document, QTextFrame *frame)
+{
+    QList<QTextFrame *> frames;
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *child = it.currentFrame())
+            frames.append(child);
+    }
+    for (QTextFrame *child : std::as_const(frames)) {
+        const QTextBlock before = document->findBlock(child->firstPosition() - 1);
+        if (before.isValid() && before.textList()) {
+            QTextCursor cursor(document);
+            cursor.setPosition(before.position() + before.length() - 1);
+            cursor.insertBlock(QTextBlockFormat(), before.charFormat());
+        }
+        separateListsFromFrames(document, child);
+    }
 }
 
 bool isStdio(const QString &path)
@@ -235,6 +258,7 @@ bool LRVDocumentConverter::write(QTextDocument *document, LRVConvertFormat to, Q
             return fail(QStringLiteral("the RTF writer failed"));
         break;
     case LRVConvertFormat::Odt: {
+        separateListsFromFrames(document, document->rootFrame());
         // The ODF writer closes its device: it writes into a buffer of its own.
         QBuffer buffer(&bytes);
         QTextDocumentWriter writer(&buffer, "odf");

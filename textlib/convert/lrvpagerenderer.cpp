@@ -15,6 +15,8 @@ namespace {
 constexpr int PdfResolution = 1200;
 // A page number needs this much bottom margin, in points.
 constexpr double PageNumberMinMargin = 14;
+// Document units; lines are at least a few units high.
+constexpr double ClipInset = 0.5;
 
 } // namespace
 
@@ -39,22 +41,29 @@ void LRVPageRenderer::paintPage(QPainter *painter, int page, double pixelsPerPoi
     painter->scale(pixelsPerPoint / unitsPerPoint, pixelsPerPoint / unitsPerPoint);
     painter->translate(setup.margins.left() * unitsPerPoint,
                        setup.margins.top() * unitsPerPoint - page * body.height());
+    const QRectF pageArea(QPointF(0, page * body.height()), body);
+    painter->setClipRect(pageArea);
+    // Lines are skipped by the layout only when they lie wholly outside the
+    // clip; a line that starts exactly at the page's bottom edge (or ends at
+    // its top) belongs to the neighbouring page. Clipping shows nothing of
+    // it, but its text would still be in a PDF page's content.
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = QRectF(QPointF(0, page * body.height()), body);
-    painter->setClipRect(context.clip);
+    context.clip = pageArea.adjusted(0, ClipInset, 0, -ClipInset);
     document->documentLayout()->draw(painter, context);
     painter->restore();
 
     if (setup.margins.bottom() < PageNumberMinMargin)
         return;
+    // Unscaled: the font's point size is resolved at the device's own
+    // resolution.
     painter->save();
-    painter->scale(pixelsPerPoint, pixelsPerPoint);
     QFont font = document->defaultFont();
     font.setPointSizeF(9);
     painter->setFont(font);
     painter->setPen(Qt::black);
-    const QRectF footer(0, setup.paper.height() - setup.margins.bottom(), setup.paper.width(),
-                        setup.margins.bottom());
+    const QRectF footer(0, (setup.paper.height() - setup.margins.bottom()) * pixelsPerPoint,
+                        setup.paper.width() * pixelsPerPoint,
+                        setup.margins.bottom() * pixelsPerPoint);
     painter->drawText(footer, Qt::AlignCenter, QString::number(page + 1));
     painter->restore();
 }
