@@ -1,5 +1,8 @@
 #include "lrvconvertpool.h"
 
+#include "lrvoutputfile.h"
+
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -175,6 +178,7 @@ private:
                                           .arg(w->process->exitCode());
             }
             w->job = -1;
+            removeTemporaryOutputs(job.output);
             report(outcome);
             if (!w->answered && !w->timedOut)
                 ++failedStarts;
@@ -188,6 +192,17 @@ private:
         }
         if (running == 0)
             loop.quit();
+    }
+
+    // A worker that died while writing leaves its temporary file behind.
+    static void removeTemporaryOutputs(const QString &output)
+    {
+        const QFileInfo info(output);
+        QDir folder = info.dir();
+        const QStringList left = folder.entryList(
+            {LRVOutputFile::temporaryPattern(info.fileName())}, QDir::Files | QDir::Hidden);
+        for (const QString &name : left)
+            folder.remove(name);
     }
 
     void failRemaining()

@@ -1,6 +1,7 @@
 #include "lrvdocumentconverter.h"
 
 #include "lrvformatproperties.h"
+#include "lrvoutputfile.h"
 #include "lrvpagerenderer.h"
 #include "lrvpagesetup.h"
 #include "lrvreadabletext.h"
@@ -14,7 +15,6 @@
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QStringConverter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -144,6 +144,9 @@ bool LRVDocumentConverter::read(const QByteArray &bytes, LRVConvertFormat from,
             return fail(QStringLiteral("empty file"));
         QByteArray data = bytes;
         QBuffer buffer(&data);
+        // The reader pulls the bytes a line at a time; unbuffered, the
+        // buffer hands them over without a second copy through a ring buffer.
+        buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         LRVTextRtfReader reader(&buffer);
         if (!reader.read(document, options.removeInvalidCharacters))
             return fail(QStringLiteral("RTF Error: ") + reader.errorString());
@@ -197,9 +200,9 @@ bool LRVDocumentConverter::writeHtmlPictures(QTextDocument *document, const QStr
                     const QDir folder(outputInfo.dir().filePath(folderName));
                     if (!folder.mkpath(QStringLiteral(".")))
                         return fail(QStringLiteral("cannot create ") + folder.path());
-                    QSaveFile picture(folder.filePath(file));
-                    if (!picture.open(QIODevice::WriteOnly) ||
-                        picture.write(bytes) != bytes.size() || !picture.commit())
+                    LRVOutputFile picture(folder.filePath(file));
+                    if (!picture.open() || picture.device()->write(bytes) != bytes.size() ||
+                        !picture.commit())
                         return fail(QStringLiteral("cannot write ") + folder.filePath(file));
                     written.append(folder.filePath(file));
                     name = folderName + QLatin1Char('/') + file;
@@ -294,9 +297,8 @@ bool LRVDocumentConverter::writePng(QTextDocument *document, const QString &outp
     for (int page = 0; page < pages; ++page) {
         const QString path = pngPagePath(output, page);
         const QImage image = renderer.pageImage(page, options.pngDpi);
-        QSaveFile file(path);
-        if (image.isNull() || !file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") ||
-            !file.commit())
+        LRVOutputFile file(path);
+        if (image.isNull() || !file.open() || !image.save(file.device(), "PNG") || !file.commit())
             return fail(QStringLiteral("cannot write ") + path);
         written.append(path);
     }
@@ -365,12 +367,12 @@ bool LRVDocumentConverter::convertFile(const QString &input, const QString &outp
     if (to == LRVConvertFormat::Png)
         return writePng(&document, output);
 
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly))
+    LRVOutputFile file(output);
+    if (!file.open())
         return fail(QStringLiteral("cannot write ") + output + QStringLiteral(": ") +
                     file.errorString());
-    if (!write(&document, to, &file, output)) {
-        file.cancelWriting();
+    if (!write(&document, to, file.device(), output)) {
+        file.cancel();
         return false;
     }
     if (!file.commit())

@@ -48,8 +48,8 @@ public:
     // Converts the file input to output ("-": standard input or output). The
     // formats come from the arguments or, when Unknown, from the extensions
     // (input: RTF when the extension says nothing). Output goes to a
-    // temporary file renamed over the target when complete, so a failure
-    // leaves no partial file; missing folders are created. An output that is
+    // temporary file renamed over the target when complete (LRVOutputFile),
+    // so a failure leaves no partial file; missing folders are created. An output that is
     // the input itself is refused. PNG: the first page goes to output, page n
     // to "<base>-n.png" beside it.
     bool convertFile(const QString &input, const QString &output,
