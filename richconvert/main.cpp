@@ -30,6 +30,10 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const LRVConvertCommand command = lrvParseConvertCommand(arguments);
+    // Usage errors and help need no application (and get none of its start-up
+    // messages).
+    if (command.help || !command.usageError.isEmpty())
+        return lrvRunConvertCommand(command, QString());
 
     // A batch only runs workers: it needs no fonts or layout of its own.
     std::unique_ptr<QCoreApplication> app;
