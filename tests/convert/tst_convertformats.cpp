@@ -186,9 +186,10 @@ void TestConvertFormats::pageSettingsFromRtf()
     QTextDocument document;
     lrvApplyRtfPageSettings(rtf, &document);
     const LRVPageSetup setup = lrvDocumentPageSetup(&document);
-    QVERIFY2(qAbs(setup.paper.width() - paper.width()) < 0.1 &&
-                 qAbs(setup.paper.height() - paper.height()) < 0.1,
-             qPrintable(QStringLiteral("%1 x %2").arg(setup.paper.width()).arg(setup.paper.height())));
+    QVERIFY2(
+        qAbs(setup.paper.width() - paper.width()) < 0.1 &&
+            qAbs(setup.paper.height() - paper.height()) < 0.1,
+        qPrintable(QStringLiteral("%1 x %2").arg(setup.paper.width()).arg(setup.paper.height())));
     QCOMPARE(setup.margins, margins);
 }
 
@@ -200,9 +201,9 @@ void TestConvertFormats::pdf_data()
                         << "595 x 842 pts (A4)";
     QTest::newRow("default") << QByteArray("{\\rtf1 Dear reader, the harvest.\\par}")
                              << "612 x 792 pts (letter)";
-    QTest::newRow("landscape") << QByteArray(
-        "{\\rtf1\\paperw16838\\paperh11906 Dear reader, the harvest.\\par}")
-                               << "842 x 595 pts (A4)";
+    QTest::newRow("landscape")
+        << QByteArray("{\\rtf1\\paperw16838\\paperh11906 Dear reader, the harvest.\\par}")
+        << "842 x 595 pts (A4)";
 }
 
 void TestConvertFormats::pdf()
@@ -218,7 +219,8 @@ void TestConvertFormats::pdf()
     file.close();
     const QString output = convert(input, QStringLiteral("out.pdf"));
 
-    const QString text = QString::fromUtf8(runTool(tool("pdftotext"), {output, QStringLiteral("-")}));
+    const QString text =
+        QString::fromUtf8(runTool(tool("pdftotext"), {output, QStringLiteral("-")}));
     QVERIFY2(text.contains(QStringLiteral("Dear reader, the harvest")), qPrintable(text));
     const QString info = QString::fromUtf8(runTool(tool("pdfinfo"), {output}));
     QVERIFY2(info.contains(QStringLiteral("Page size:       ") + pageSize), qPrintable(info));
@@ -251,7 +253,8 @@ void TestConvertFormats::pdfOfManyPages()
 
     // Every paragraph once, in order (no line lost or doubled at a page
     // break), and the last page carries its number.
-    const QString text = QString::fromUtf8(runTool(tool("pdftotext"), {output, QStringLiteral("-")}));
+    const QString text =
+        QString::fromUtf8(runTool(tool("pdftotext"), {output, QStringLiteral("-")}));
     qsizetype at = 0;
     for (int i = 1; i <= 200; ++i) {
         const QString line = QStringLiteral("Paragraph number %1 of").arg(i);
@@ -321,7 +324,8 @@ void TestConvertFormats::html()
     if (embed) {
         const QString prefix = QStringLiteral("data:image/png;base64,");
         QVERIFY(src.captured(1).startsWith(prefix));
-        picture = QImage::fromData(QByteArray::fromBase64(src.captured(1).mid(prefix.size()).toLatin1()));
+        picture =
+            QImage::fromData(QByteArray::fromBase64(src.captured(1).mid(prefix.size()).toLatin1()));
     } else {
         QCOMPARE(src.captured(1), QStringLiteral("beside_files/image1.png"));
         picture = QImage(dir.filePath(src.captured(1)));
@@ -402,8 +406,9 @@ void TestConvertFormats::toRtf_data()
                           << QByteArray("<html><body><h1>Title</h1><p>Caf\xc3\xa9 "
                                         "<b>bold</b></p><ol><li>one</li><li>two</li></ol>"
                                         "</body></html>");
-    QTest::newRow("markdown") << "in.md" << QByteArray("# Title\n\nCaf\xc3\xa9 **bold**\n\n"
-                                                       "1. one\n2. two\n");
+    QTest::newRow("markdown") << "in.md"
+                              << QByteArray("# Title\n\nCaf\xc3\xa9 **bold**\n\n"
+                                            "1. one\n2. two\n");
     QTest::newRow("text") << "in.txt" << QByteArray("Title\nCaf\xc3\xa9 bold\none\ntwo\n");
 }
 
@@ -452,8 +457,8 @@ void TestConvertFormats::damagedAndEmptyInput()
     QVERIFY2(converter.errorString().startsWith(error), qPrintable(converter.errorString()));
     // No partial output, no temporary file left behind.
     QVERIFY(!QFile::exists(output));
-    const QStringList left = QDir(dir.path()).entryList({QStringLiteral("damaged.pdf*")},
-                                                        QDir::Files | QDir::Hidden);
+    const QStringList left =
+        QDir(dir.path()).entryList({QStringLiteral("damaged.pdf*")}, QDir::Files | QDir::Hidden);
     QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
 }
 

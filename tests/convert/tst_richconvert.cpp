@@ -145,11 +145,11 @@ void TestRichconvert::batchOfMixedInputs()
     const QString out = root + QStringLiteral("/out");
     const QString report = root + QStringLiteral("/report.jsonl");
 
-    const Run result = run({tree, QStringLiteral("--out-dir"), out, QStringLiteral("-t"),
-                            QStringLiteral("txt"), QStringLiteral("--report"), report,
-                            QStringLiteral("--timeout"), QStringLiteral("3"), QStringLiteral("-j"),
-                            jobs},
-                           QByteArray(), QString(), true);
+    const Run result =
+        run({tree, QStringLiteral("--out-dir"), out, QStringLiteral("-t"), QStringLiteral("txt"),
+             QStringLiteral("--report"), report, QStringLiteral("--timeout"), QStringLiteral("3"),
+             QStringLiteral("-j"), jobs},
+            QByteArray(), QString(), true);
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains("2 of 6 files converted, 4 failed (1 crashed, 1 timed out)"),
              result.err.constData());
@@ -240,22 +240,22 @@ void TestRichconvert::pathListOnStandardInput()
     // in on standard input, one JSON line per path out on standard output and
     // nothing else there; the summary goes to standard error.
     QFETCH(QByteArray, separator);
-    const QString root = dir.filePath(QStringLiteral("stdin-") +
-                                      QString::number(QTest::currentDataTag()[0]));
+    const QString root =
+        dir.filePath(QStringLiteral("stdin-") + QString::number(QTest::currentDataTag()[0]));
     writeFile(root + QStringLiteral("/in/first letter.rtf"), letter);
     writeFile(root + QStringLiteral("/in/second\nline.rtf"), letter);
     writeFile(root + QStringLiteral("/in/nested/third.rtf"), letter);
-    QStringList paths = {QStringLiteral("in/first letter.rtf"), QStringLiteral("in/nested/third.rtf"),
-                         QStringLiteral("in/missing.rtf")};
+    QStringList paths = {QStringLiteral("in/first letter.rtf"),
+                         QStringLiteral("in/nested/third.rtf"), QStringLiteral("in/missing.rtf")};
     if (separator.contains('\0'))
         paths.append(QStringLiteral("in/second\nline.rtf")); // only NUL lists can carry it
     const QByteArray list = paths.join(QString::fromLatin1(separator)).toUtf8() + separator;
 
-    const Run result = run({QStringLiteral("--files-from"), QStringLiteral("-"),
-                            QStringLiteral("--out-dir"), QStringLiteral("out"),
-                            QStringLiteral("--report"), QStringLiteral("-"), QStringLiteral("-j"),
-                            QStringLiteral("2")},
-                           list, root);
+    const Run result =
+        run({QStringLiteral("--files-from"), QStringLiteral("-"), QStringLiteral("--out-dir"),
+             QStringLiteral("out"), QStringLiteral("--report"), QStringLiteral("-"),
+             QStringLiteral("-j"), QStringLiteral("2")},
+            list, root);
     QCOMPARE(result.exitCode, 1);
     const QList<QJsonObject> lines = jsonLines(result.out);
     QCOMPARE(lines.size(), paths.size());

@@ -20,7 +20,8 @@ namespace {
 
 void printError(const QString &message)
 {
-    const QByteArray bytes = (QStringLiteral("richconvert: ") + message + QLatin1Char('\n')).toUtf8();
+    const QByteArray bytes =
+        (QStringLiteral("richconvert: ") + message + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
 }
@@ -95,10 +96,10 @@ int runBatch(const LRVConvertCommand &command, const QString &program)
     request.to = command.to;
     if (!command.filesFrom.isEmpty()) {
         QFile list;
-        const bool opened = command.filesFrom == QLatin1String("-")
-                                ? list.open(stdin, QIODevice::ReadOnly)
-                                : (list.setFileName(command.filesFrom),
-                                   list.open(QIODevice::ReadOnly));
+        const bool opened =
+            command.filesFrom == QLatin1String("-")
+                ? list.open(stdin, QIODevice::ReadOnly)
+                : (list.setFileName(command.filesFrom), list.open(QIODevice::ReadOnly));
         if (!opened) {
             printError(QStringLiteral("cannot read the path list ") + command.filesFrom);
             return LRVConvertUsageError;
@@ -292,7 +293,8 @@ LRVConvertCommand lrvParseConvertCommand(const QStringList &arguments)
         if (command.to == LRVConvertFormat::Png && command.output == QLatin1String("-"))
             return usage(QStringLiteral("PNG pages need an output file (-o)"));
         if (command.output == QLatin1String("-") && command.report == QLatin1String("-"))
-            return usage(QStringLiteral("standard output cannot take both the output and the report"));
+            return usage(
+                QStringLiteral("standard output cannot take both the output and the report"));
         if (command.inputs.constFirst() == QLatin1String("-") &&
             command.filesFrom == QLatin1String("-"))
             return usage(QStringLiteral("standard input cannot be read twice"));

@@ -45,7 +45,8 @@ public:
         if (pending.empty())
             return true;
 
-        const int count = int(qMin<qsizetype>(qMax(1, settings.workers), qsizetype(pending.size())));
+        const int count =
+            int(qMin<qsizetype>(qMax(1, settings.workers), qsizetype(pending.size())));
         for (int i = 0; i < count; ++i)
             startWorker();
 

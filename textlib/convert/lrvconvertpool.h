@@ -15,10 +15,10 @@
 
 struct LRVConvertPoolSettings
 {
-    QString program;         // the worker program
-    QStringList arguments;   // its arguments (worker mode)
-    int workers = 1;         // at most this many at once
-    qint64 timeoutMs = 0;    // per file; 0 for no limit
+    QString program;       // the worker program
+    QStringList arguments; // its arguments (worker mode)
+    int workers = 1;       // at most this many at once
+    qint64 timeoutMs = 0;  // per file; 0 for no limit
 };
 
 // Runs every job and calls report once per job, in the order they finish.

@@ -47,13 +47,13 @@ void LRVConvertProgress::draw()
         left = clockText(qint64((totalBytes - bytesDone) / (bytesDone / seconds)));
     else if (done() == total)
         left = clockText(0);
-    const QString line = QStringLiteral("\r\033[K[%1%2] %3/%4 files  %5 MB/s  %6 left")
-                             .arg(QString(filled, QLatin1Char('#')),
-                                  QString(BarWidth - filled, QLatin1Char('.')))
-                             .arg(done())
-                             .arg(total)
-                             .arg(rate, 0, 'f', 1)
-                             .arg(left);
+    const QString line =
+        QStringLiteral("\r\033[K[%1%2] %3/%4 files  %5 MB/s  %6 left")
+            .arg(QString(filled, QLatin1Char('#')), QString(BarWidth - filled, QLatin1Char('.')))
+            .arg(done())
+            .arg(total)
+            .arg(rate, 0, 'f', 1)
+            .arg(left);
     const QByteArray bytes = line.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);

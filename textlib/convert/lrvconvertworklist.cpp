@@ -18,9 +18,8 @@ QString withSuffix(const QString &relativePath, const QString &suffix)
     QString base = info.completeBaseName();
     if (base.isEmpty())
         base = info.fileName();
-    const QString path = info.path() == QLatin1String(".")
-                             ? base
-                             : info.path() + QLatin1Char('/') + base;
+    const QString path =
+        info.path() == QLatin1String(".") ? base : info.path() + QLatin1Char('/') + base;
     return path + QLatin1Char('.') + suffix;
 }
 

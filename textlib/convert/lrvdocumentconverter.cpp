@@ -48,9 +48,9 @@ QByteArray pictureBytes(QTextDocument *document, const QTextImageFormat &format,
 {
     const QString original = format.stringProperty(LRVImageOriginalFormat).toLower();
     const QByteArray originalData = format.property(LRVImageOriginalData).toByteArray();
-    if (!originalData.isEmpty() && (original == QLatin1String("png") ||
-                                    original == QLatin1String("jpeg") ||
-                                    original == QLatin1String("jpg"))) {
+    if (!originalData.isEmpty() &&
+        (original == QLatin1String("png") || original == QLatin1String("jpeg") ||
+         original == QLatin1String("jpg"))) {
         *suffix = original == QLatin1String("png") ? QStringLiteral("png") : QStringLiteral("jpg");
         return originalData;
     }
@@ -195,8 +195,7 @@ bool LRVDocumentConverter::writeHtmlPictures(QTextDocument *document, const QStr
                     continue;
                 }
                 if (beside) {
-                    const QString file =
-                        QStringLiteral("image%1.%2").arg(++count).arg(suffix);
+                    const QString file = QStringLiteral("image%1.%2").arg(++count).arg(suffix);
                     const QDir folder(outputInfo.dir().filePath(folderName));
                     if (!folder.mkpath(QStringLiteral(".")))
                         return fail(QStringLiteral("cannot create ") + folder.path());
