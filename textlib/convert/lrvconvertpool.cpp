@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -62,28 +63,32 @@ public:
     }
 
 private:
+    // Jobs sent to a worker ahead of its answers: it starts the next file
+    // while its answer to the last one is on the way.
+    static constexpr size_t InFlight = 2;
+
     struct Worker
     {
         std::unique_ptr<QProcess> process;
-        qsizetype job = -1;
+        std::deque<qsizetype> queue; // jobs sent and not answered; the first is running
+        bool inputClosed = false;
         bool answered = false;
         bool timedOut = false;
-        QElapsedTimer timer;
+        QElapsedTimer timer; // since the first job of the queue started
         QByteArray buffer;
     };
 
     const LRVConvertPoolSettings &settings;
     const QList<LRVConvertJob> &jobs;
     const std::function<void(const LRVConvertOutcome &)> &report;
-    std::vector<qsizetype> pending; // indexes of jobs still to run, taken from the front
-    size_t nextPending = 0;
+    std::deque<qsizetype> pending; // indexes of jobs still to send
     std::vector<std::unique_ptr<Worker>> workers;
     int running = 0;
     int failedStarts = 0;
     bool broken = false;
     QEventLoop loop;
 
-    bool hasPending() const { return nextPending < pending.size(); }
+    bool hasPending() const { return !pending.empty(); }
 
     void startWorker()
     {
@@ -106,24 +111,33 @@ private:
         workers.push_back(std::move(worker));
         ++running;
         // The first job is taken before the start, so that a start that fails
-        // at once is charged to it; its line waits in the process's buffer.
-        w->job = pending.at(nextPending++);
+        // at once is charged to it.
+        w->queue.push_back(pending.front());
+        pending.pop_front();
         w->timer.start();
         process->start();
-        if (process->state() != QProcess::NotRunning)
-            process->write(lrvConvertJobLine(jobs.at(w->job)));
+        if (process->state() == QProcess::NotRunning)
+            return;
+        process->write(lrvConvertJobLine(jobs.at(w->queue.front())));
+        topUp(w);
     }
 
-    void giveJob(Worker *w)
+    // Sends jobs until InFlight are queued; closes the worker's input when
+    // there are no more, so that it ends after its last answer.
+    void topUp(Worker *w)
     {
-        if (!hasPending()) {
-            w->job = -1;
-            w->process->closeWriteChannel();
-            return;
+        while (w->queue.size() < InFlight && hasPending()) {
+            const qsizetype job = pending.front();
+            pending.pop_front();
+            if (w->queue.empty())
+                w->timer.start();
+            w->queue.push_back(job);
+            w->process->write(lrvConvertJobLine(jobs.at(job)));
         }
-        w->job = pending.at(nextPending++);
-        w->timer.start();
-        w->process->write(lrvConvertJobLine(jobs.at(w->job)));
+        if (!hasPending() && !w->inputClosed) {
+            w->inputClosed = true;
+            w->process->closeWriteChannel();
+        }
     }
 
     void readAnswers(Worker *w)
@@ -133,20 +147,24 @@ private:
         while ((end = w->buffer.indexOf('\n')) >= 0) {
             const QByteArray line = w->buffer.left(end);
             w->buffer.remove(0, end + 1);
-            if (w->job < 0)
+            if (w->queue.empty())
                 continue;
+            const qsizetype job = w->queue.front();
+            w->queue.pop_front();
             LRVConvertOutcome outcome;
             if (!lrvParseConvertOutcomeLine(line, &outcome)) {
                 outcome = LRVConvertOutcome();
                 outcome.status = QStringLiteral("failed");
                 outcome.error = QStringLiteral("the worker gave no outcome");
             }
-            outcome.path = jobs.at(w->job).input;
+            outcome.path = jobs.at(job).input;
             w->answered = true;
             failedStarts = 0;
-            w->job = -1;
+            // The next queued file started when this answer was written.
+            w->timer.start();
             report(outcome);
-            giveJob(w);
+            if (!w->process->property("lrvEnded").toBool())
+                topUp(w);
         }
     }
 
@@ -159,8 +177,14 @@ private:
             return;
         w->process->setProperty("lrvEnded", true);
         readAnswers(w);
-        if (w->job >= 0) {
-            const LRVConvertJob &job = jobs.at(w->job);
+        if (!w->queue.empty()) {
+            const LRVConvertJob &job = jobs.at(w->queue.front());
+            w->queue.pop_front();
+            // Jobs queued behind the one that ended the worker go to the next.
+            while (!w->queue.empty()) {
+                pending.push_front(w->queue.back());
+                w->queue.pop_back();
+            }
             LRVConvertOutcome outcome;
             outcome.path = job.input;
             outcome.bytes = QFileInfo(job.input).size();
@@ -178,7 +202,6 @@ private:
                                     : QStringLiteral("the worker ended with status %1")
                                           .arg(w->process->exitCode());
             }
-            w->job = -1;
             removeTemporaryOutputs(job.output);
             report(outcome);
             if (!w->answered && !w->timedOut)
@@ -188,7 +211,7 @@ private:
         if (failedStarts >= MaxFailedStarts) {
             broken = true;
             failRemaining();
-        } else if (hasPending()) {
+        } else if (hasPending() && running < settings.workers) {
             startWorker();
         }
         if (running == 0)
@@ -209,7 +232,8 @@ private:
     void failRemaining()
     {
         while (hasPending()) {
-            const LRVConvertJob &job = jobs.at(pending.at(nextPending++));
+            const LRVConvertJob &job = jobs.at(pending.front());
+            pending.pop_front();
             LRVConvertOutcome outcome;
             outcome.path = job.input;
             outcome.status = QStringLiteral("failed");
@@ -222,7 +246,7 @@ private:
     void checkTimeouts()
     {
         for (const auto &w : workers) {
-            if (w->job >= 0 && !w->timedOut && w->process->state() != QProcess::NotRunning &&
+            if (!w->queue.empty() && !w->timedOut && w->process->state() != QProcess::NotRunning &&
                 w->timer.elapsed() > settings.timeoutMs) {
                 w->timedOut = true;
                 w->process->kill();
