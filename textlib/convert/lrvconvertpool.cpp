@@ -104,6 +104,9 @@ private:
         QObject::connect(process, &QProcess::readyReadStandardOutput,
                          [this, w] { readAnswers(w); });
         QObject::connect(process, &QProcess::finished, [this, w] { workerEnded(w); });
+        // The first file's time starts when the worker does, not with the
+        // request to start it.
+        QObject::connect(process, &QProcess::started, [w] { w->timer.start(); });
         QObject::connect(process, &QProcess::errorOccurred, [this, w](QProcess::ProcessError e) {
             if (e == QProcess::FailedToStart)
                 workerEnded(w);
