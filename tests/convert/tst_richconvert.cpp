@@ -22,6 +22,7 @@ private slots:
     void initTestCase();
     void batchOfMixedInputs_data();
     void batchOfMixedInputs();
+    void memoryLimit();
     void outDirIsInputDir();
     void pathListOnStandardInput_data();
     void pathListOnStandardInput();
@@ -192,6 +193,39 @@ void TestRichconvert::batchOfMixedInputs()
     QVERIFY(readFile(out + QStringLiteral("/sub/deep/good.RTF.txt")).contains("1. Apples\n"));
     QCOMPARE(byName.value(QStringLiteral("good.rtf")).value(QLatin1String("output")).toString(),
              QDir(out).absoluteFilePath(QStringLiteral("good.txt")));
+}
+
+void TestRichconvert::memoryLimit()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("sanitizer builds run workers without an address-space limit");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("sanitizer builds run workers without an address-space limit");
+#endif
+#endif
+    // A file that needs more than the limit is reported and ends its worker;
+    // the next worker converts the rest.
+    const QString root = dir.filePath(QStringLiteral("memory"));
+    writeFile(root + QStringLiteral("/in/a-lrv-hog.rtf"), letter);
+    writeFile(root + QStringLiteral("/in/b.rtf"), letter);
+    writeFile(root + QStringLiteral("/in/c.rtf"), letter);
+    const Run result = run({root + QStringLiteral("/in"), QStringLiteral("--out-dir"),
+                            root + QStringLiteral("/out"), QStringLiteral("--memory-limit"),
+                            QStringLiteral("512"), QStringLiteral("-j"), QStringLiteral("1"),
+                            QStringLiteral("--report"), QStringLiteral("-")},
+                           QByteArray(), QString(), true);
+    QCOMPARE(result.exitCode, 1);
+    const QList<QJsonObject> lines = jsonLines(result.out);
+    QCOMPARE(lines.size(), 3);
+    for (const QJsonObject &line : lines) {
+        const bool hog = line.value(QLatin1String("path")).toString().contains(u"lrv-hog");
+        QCOMPARE(line.value(QLatin1String("status")).toString(),
+                 hog ? QStringLiteral("failed") : QStringLiteral("ok"));
+        if (hog)
+            QCOMPARE(line.value(QLatin1String("error")).toString(),
+                     QStringLiteral("memory limit exceeded"));
+    }
 }
 
 void TestRichconvert::outDirIsInputDir()

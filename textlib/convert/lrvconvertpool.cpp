@@ -1,5 +1,6 @@
 #include "lrvconvertpool.h"
 
+#include "lrvconvertworker.h"
 #include "lrvoutputfile.h"
 
 #include <QDir>
@@ -180,6 +181,15 @@ private:
             return;
         w->process->setProperty("lrvEnded", true);
         readAnswers(w);
+        // A worker that stops after a file that exhausted its memory limit
+        // has answered for it and started nothing after it.
+        if (w->process->exitStatus() == QProcess::NormalExit &&
+            w->process->exitCode() == LRVWorkerExitMemoryExhausted) {
+            while (!w->queue.empty()) {
+                pending.push_front(w->queue.back());
+                w->queue.pop_back();
+            }
+        }
         if (!w->queue.empty()) {
             const LRVConvertJob &job = jobs.at(w->queue.front());
             w->queue.pop_front();

@@ -49,6 +49,14 @@ void runTestHook(const QString &input)
         for (;;)
             QThread::sleep(1);
     }
+    if (name.contains(QLatin1String("lrv-hog"))) {
+        // More than a test's memory limit; kept from being optimised away.
+        constexpr size_t Size = size_t(1) << 30;
+        char *block = new char[Size];
+        block[Size - 1] = 1;
+        asm volatile("" : : "r"(block) : "memory");
+        delete[] block;
+    }
 }
 
 bool readLine(std::string *line)
@@ -98,24 +106,26 @@ int lrvRunConvertWorker(const LRVWorkerSettings &settings)
         LRVConvertJob job;
         if (!lrvParseConvertJobLine(QByteArray::fromStdString(line), &job))
             return 1;
-        runTestHook(job.input);
         LRVConvertOutcome outcome;
         bool exhausted = false;
         try {
+            runTestHook(job.input);
             outcome = lrvConvertOne(converter, job, settings.to, settings.from);
         } catch (const std::bad_alloc &) {
             // Past the memory limit nothing of this process can be trusted:
             // the file is reported and the worker ends, to be replaced.
+            outcome = LRVConvertOutcome();
             outcome.path = job.input;
             outcome.status = QStringLiteral("failed");
             outcome.error = QStringLiteral("memory limit exceeded");
+            outcome.bytes = QFileInfo(job.input).size();
             exhausted = true;
         }
         const QByteArray reply = lrvConvertOutcomeLine(outcome);
         std::fwrite(reply.constData(), 1, size_t(reply.size()), stdout);
         std::fflush(stdout);
         if (exhausted)
-            return 3;
+            return LRVWorkerExitMemoryExhausted;
     }
     return 0;
 }

@@ -28,6 +28,9 @@ LRVConvertOutcome lrvConvertOne(LRVDocumentConverter &converter, const LRVConver
 // memory limit (reported as failed with "memory limit exceeded").
 //
 // Test hook: when the environment variable LRV_CONVERT_TEST_HOOK is 1, an
-// input whose file name contains "lrv-crash" aborts the process and one that
-// contains "lrv-hang" sleeps until the process is killed.
+// input whose file name contains "lrv-crash" aborts the process, one that
+// contains "lrv-hang" sleeps until the process is killed and one that contains
+// "lrv-hog" asks for 1 GiB of memory.
 int lrvRunConvertWorker(const LRVWorkerSettings &settings);
+
+inline constexpr int LRVWorkerExitMemoryExhausted = 3;
