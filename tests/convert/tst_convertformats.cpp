@@ -341,6 +341,13 @@ void TestConvertFormats::markdown()
     const QString text = document.toPlainText();
     for (const char *word : {"Quarterly Report", "plentiful", "Pears", "Yield", "Marguerite"})
         QVERIFY2(text.contains(QLatin1String(word)), word);
+    // The picture travels inside the file.
+    const QRegularExpressionMatch picture =
+        QRegularExpression(QStringLiteral("!\\[[^\\]]*\\]\\(data:image/png;base64,([^)]+)\\)"))
+            .match(QString::fromUtf8(readFile(output)));
+    QVERIFY(picture.hasMatch());
+    QCOMPARE(QImage::fromData(QByteArray::fromBase64(picture.captured(1).toLatin1())).size(),
+             QSize(40, 20));
 }
 
 void TestConvertFormats::odt()

@@ -163,7 +163,7 @@ QString lrvConvertUsage()
         "  --timeout SECONDS     batch: time limit per file (default 120; 0: none)\n"
         "  --memory-limit MIB    batch: address-space limit per worker (default 2048; 0: none)\n"
         "  --report FILE         one JSON line per input (\"-\": standard output)\n"
-        "  --pictures MODE       HTML pictures: embed (default) or beside\n"
+        "  --pictures MODE       HTML and Markdown pictures: embed (default) or beside\n"
         "  --dpi N               PNG page resolution (default 96)\n"
         "  --removeinvalidchar   RTF input: remove C1 control characters\n"
         "  -q, --quiet           no progress bar and no summary\n"

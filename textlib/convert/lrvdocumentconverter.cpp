@@ -252,6 +252,8 @@ bool LRVDocumentConverter::write(QTextDocument *document, LRVConvertFormat to, Q
         bytes = document->toHtml().toUtf8();
         break;
     case LRVConvertFormat::Markdown:
+        if (!writeHtmlPictures(document, outputPath))
+            return false;
         bytes = document->toMarkdown().toUtf8();
         break;
     case LRVConvertFormat::Rtf:

@@ -17,9 +17,9 @@ struct LRVConvertOptions
 {
     // RTF input: C1 control characters are removed instead of replaced.
     bool removeInvalidCharacters = false;
-    // HTML output: pictures as data: URLs in the page (true), or as PNG files
-    // in a folder "<output name>_files" beside it (false; only when writing
-    // to a named file, otherwise they are embedded).
+    // HTML and Markdown output: pictures as data: URLs in the page (true), or
+    // as files in a folder "<output name>_files" beside it (false; only when
+    // writing to a named file, otherwise they are embedded).
     bool embedPictures = true;
     // PNG output: resolution of the page images.
     double pngDpi = 96;
