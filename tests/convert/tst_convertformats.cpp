@@ -90,7 +90,7 @@ QString TestConvertFormats::convert(const QString &input, const QString &outputN
 void TestConvertFormats::initTestCase()
 {
     QVERIFY(dir.isValid());
-    letter = QStringLiteral(LRV_TEST_DATA_DIR "/letter.rtf");
+    letter = QStringLiteral(LRV_TEST_DATA_DIR "/quarterly-letter.rtf");
     QVERIFY(QFile::exists(letter));
 }
 
@@ -197,7 +197,7 @@ void TestConvertFormats::pdf_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("pageSize");
-    QTest::newRow("A4") << readFile(QStringLiteral(LRV_TEST_DATA_DIR "/letter.rtf"))
+    QTest::newRow("A4") << readFile(QStringLiteral(LRV_TEST_DATA_DIR "/quarterly-letter.rtf"))
                         << "595 x 842 pts (A4)";
     QTest::newRow("default") << QByteArray("{\\rtf1 Dear reader, the harvest.\\par}")
                              << "612 x 792 pts (letter)";

@@ -118,7 +118,7 @@ QList<QJsonObject> TestRichconvert::jsonLines(const QByteArray &bytes)
 void TestRichconvert::initTestCase()
 {
     QVERIFY(dir.isValid());
-    letter = readFile(QStringLiteral(LRV_TEST_DATA_DIR "/letter.rtf"));
+    letter = readFile(QStringLiteral(LRV_TEST_DATA_DIR "/quarterly-letter.rtf"));
     QVERIFY(!letter.isEmpty());
 }
 
