@@ -173,7 +173,10 @@ void TestConvertFormats::pageSettingsFromRtf_data()
                             << QSizeF(792, 612) << rtfMargins;
     QTest::newRow("escaped") << QByteArray("{\\rtf1 \\\\paperw100 text}") << letterPaper
                              << rtfMargins;
-    // Margins that leave no text area fall back to the defaults.
+    // Pages larger than a PDF can hold, and margins that leave no text area,
+    // fall back to the defaults.
+    QTest::newRow("huge") << QByteArray("{\\rtf1\\paperw999999999999\\paperh-5 x}") << letterPaper
+                          << rtfMargins;
     QTest::newRow("no room") << QByteArray("{\\rtf1\\margl8000\\margr8000 x}") << letterPaper
                              << rtfMargins;
 }

@@ -10,6 +10,8 @@
 #include <QPdfWriter>
 #include <QTextDocument>
 
+#include <cmath>
+
 namespace {
 
 constexpr int PdfResolution = 1200;
@@ -17,6 +19,8 @@ constexpr int PdfResolution = 1200;
 constexpr double PageNumberMinMargin = 14;
 // Document units; lines are at least a few units high.
 constexpr double ClipInset = 0.5;
+// Page images stay below 600 MB (an A4 page at 1200 dpi fits).
+constexpr double MaxImagePixels = 150e6;
 
 } // namespace
 
@@ -94,8 +98,11 @@ bool LRVPageRenderer::writePdf(QIODevice *device) const
 QImage LRVPageRenderer::pageImage(int page, double dpi) const
 {
     const double scale = dpi / 72.0;
-    QImage image(qMax(1, qRound(setup.paper.width() * scale)),
-                 qMax(1, qRound(setup.paper.height() * scale)), QImage::Format_RGB32);
+    const double width = qMax(1.0, std::round(setup.paper.width() * scale));
+    const double height = qMax(1.0, std::round(setup.paper.height() * scale));
+    if (width * height > MaxImagePixels)
+        return QImage();
+    QImage image(int(width), int(height), QImage::Format_RGB32);
     if (image.isNull())
         return image;
     image.setDotsPerMeterX(qRound(dpi / 0.0254));

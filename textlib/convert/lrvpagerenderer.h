@@ -30,7 +30,8 @@ public:
     // Writes every page to a PDF of the page's size. False when the painter
     // cannot start on the device.
     bool writePdf(QIODevice *device) const;
-    // One page as an image at dpi dots per inch on white.
+    // One page as an image at dpi dots per inch on white; a null image when
+    // it would have more than 150 million pixels.
     QImage pageImage(int page, double dpi) const;
 
 private:

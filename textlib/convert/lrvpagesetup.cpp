@@ -8,7 +8,8 @@
 namespace {
 
 constexpr double MinBody = 36;
-constexpr double MaxSide = 100000;
+// The largest page a PDF can hold: 200 inches.
+constexpr double MaxSide = 14400;
 
 bool isLetter(char c)
 {

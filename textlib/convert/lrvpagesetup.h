@@ -22,7 +22,7 @@ struct LRVPageSetup
 // The page of the document from its "paperSize" (QSizeF, points) and
 // "leftMargin", "topMargin", "rightMargin" and "bottomMargin" (points)
 // properties, the names the RTF writer reads; the defaults for what the
-// document does not say. A paper size of 1 to 100,000 points per side and
+// document does not say. A paper size of 1 to 14,400 points per side and
 // margins that leave a text area of at least 36 x 36 points are taken; other
 // values fall back to the defaults.
 LRVPageSetup lrvDocumentPageSetup(const QTextDocument *document);
