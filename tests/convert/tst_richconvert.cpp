@@ -29,6 +29,8 @@ private slots:
     void oneFileThroughStandardStreams();
     void usageErrors_data();
     void usageErrors();
+    void hostileInputsInEveryFormat_data();
+    void hostileInputsInEveryFormat();
 
 private:
     struct Run
@@ -352,6 +354,42 @@ void TestRichconvert::usageErrors()
     QCOMPARE(result.exitCode, 2);
     QVERIFY(result.out.isEmpty());
     QVERIFY(result.err.startsWith("richconvert: "));
+}
+
+void TestRichconvert::hostileInputsInEveryFormat_data()
+{
+    QTest::addColumn<QString>("format");
+    for (const char *format : {"txt", "html", "md", "odt", "rtf", "pdf", "png"})
+        QTest::newRow(format) << QString::fromLatin1(format);
+}
+
+void TestRichconvert::hostileInputsInEveryFormat()
+{
+    // The inputs that once broke the reader: each format converts them or
+    // reports a clean failure; none crashes or hangs a worker.
+    QFETCH(QString, format);
+    const QString inputs = QStringLiteral(LRV_SOURCE_DIR "/tests/regression");
+    qsizetype count = 0;
+    QDirIterator it(inputs, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++count;
+    }
+    QVERIFY(count > 0);
+    const Run result =
+        run({inputs, QStringLiteral("--glob"), QStringLiteral("*"), QStringLiteral("--out-dir"),
+             dir.filePath(QStringLiteral("hostile-")) + format, QStringLiteral("-t"), format,
+             QStringLiteral("--timeout"), QStringLiteral("120"), QStringLiteral("--report"),
+             QStringLiteral("-")});
+    QVERIFY(result.exitCode == 0 || result.exitCode == 1);
+    const QList<QJsonObject> lines = jsonLines(result.out);
+    QCOMPARE(lines.size(), count);
+    for (const QJsonObject &line : lines) {
+        const QString status = line.value(QLatin1String("status")).toString();
+        QVERIFY2(
+            status == QLatin1String("ok") || status == QLatin1String("failed"),
+            qPrintable(line.value(QLatin1String("path")).toString() + QLatin1Char(' ') + status));
+    }
 }
 
 QTEST_MAIN(TestRichconvert)
