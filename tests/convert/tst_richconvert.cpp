@@ -140,6 +140,7 @@ void TestRichconvert::batchOfMixedInputs()
     const QString tree = root + QStringLiteral("/tree");
     writeFile(tree + QStringLiteral("/a-lrv-crash.rtf"), letter);
     writeFile(tree + QStringLiteral("/b-lrv-hang.rtf"), letter);
+    writeFile(tree + QStringLiteral("/c-lrv-chatter.rtf"), letter);
     writeFile(tree + QStringLiteral("/good.rtf"), letter);
     writeFile(tree + QStringLiteral("/sub/empty.rtf"), QByteArray());
     writeFile(tree + QStringLiteral("/sub/damaged.rtf"), QByteArray("{\\rtf1 {\\b cut off"));
@@ -154,7 +155,7 @@ void TestRichconvert::batchOfMixedInputs()
              QStringLiteral("-j"), jobs},
             QByteArray(), QString(), true);
     QCOMPARE(result.exitCode, 1);
-    QVERIFY2(result.err.contains("2 of 6 files converted, 4 failed (1 crashed, 1 timed out)"),
+    QVERIFY2(result.err.contains("3 of 7 files converted, 4 failed (1 crashed, 1 timed out)"),
              result.err.constData());
 
     QHash<QString, QJsonObject> byName;
@@ -162,11 +163,13 @@ void TestRichconvert::batchOfMixedInputs()
     for (const QJsonObject &line : lines)
         byName.insert(QDir(tree).relativeFilePath(line.value(QLatin1String("path")).toString()),
                       line);
-    QCOMPARE(lines.size(), 6);
-    QCOMPARE(byName.size(), 6);
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(byName.size(), 7);
     const QList<QPair<QString, QString>> expected = {
         {QStringLiteral("a-lrv-crash.rtf"), QStringLiteral("crashed")},
         {QStringLiteral("b-lrv-hang.rtf"), QStringLiteral("timeout")},
+        // Stray output of a worker is not taken for an answer.
+        {QStringLiteral("c-lrv-chatter.rtf"), QStringLiteral("ok")},
         {QStringLiteral("good.rtf"), QStringLiteral("ok")},
         {QStringLiteral("sub/empty.rtf"), QStringLiteral("failed")},
         {QStringLiteral("sub/damaged.rtf"), QStringLiteral("failed")},
@@ -191,7 +194,8 @@ void TestRichconvert::batchOfMixedInputs()
 
     // Outputs mirror the tree; nothing else (no partial or temporary file).
     QCOMPARE(filesUnder(out),
-             QStringList({QStringLiteral("good.txt"), QStringLiteral("sub/deep/good.RTF.txt")}));
+             QStringList({QStringLiteral("c-lrv-chatter.txt"), QStringLiteral("good.txt"),
+                          QStringLiteral("sub/deep/good.RTF.txt")}));
     QVERIFY(readFile(out + QStringLiteral("/sub/deep/good.RTF.txt")).contains("1. Apples\n"));
     QCOMPARE(byName.value(QStringLiteral("good.rtf")).value(QLatin1String("output")).toString(),
              QDir(out).absoluteFilePath(QStringLiteral("good.txt")));

@@ -12,6 +12,7 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define LRV_WORKER_SANITIZED 1
@@ -48,6 +49,10 @@ void runTestHook(const QString &input)
     if (name.contains(QLatin1String("lrv-hang"))) {
         for (;;)
             QThread::sleep(1);
+    }
+    if (name.contains(QLatin1String("lrv-chatter"))) {
+        std::fputs("stray output\n", stdout);
+        std::fflush(stdout);
     }
     if (name.contains(QLatin1String("lrv-hog"))) {
         // More than a test's memory limit; kept from being optimised away.
@@ -100,6 +105,22 @@ LRVConvertOutcome lrvConvertOne(LRVDocumentConverter &converter, const LRVConver
 int lrvRunConvertWorker(const LRVWorkerSettings &settings)
 {
     limitMemory(settings.memoryLimitMiB);
+    // Answers go to the original standard output; anything else written
+    // there (by a library, say) goes to standard error and cannot be taken
+    // for an answer.
+    std::FILE *answers = stdout;
+    const int protocol = dup(STDOUT_FILENO);
+    if (protocol >= 0) {
+        if (std::FILE *stream = fdopen(protocol, "w")) {
+            std::fflush(stdout);
+            if (dup2(STDERR_FILENO, STDOUT_FILENO) >= 0)
+                answers = stream;
+            else
+                std::fclose(stream);
+        } else {
+            close(protocol);
+        }
+    }
     LRVDocumentConverter converter(settings.options);
     std::string line;
     while (readLine(&line)) {
@@ -122,8 +143,8 @@ int lrvRunConvertWorker(const LRVWorkerSettings &settings)
             exhausted = true;
         }
         const QByteArray reply = lrvConvertOutcomeLine(outcome);
-        std::fwrite(reply.constData(), 1, size_t(reply.size()), stdout);
-        std::fflush(stdout);
+        std::fwrite(reply.constData(), 1, size_t(reply.size()), answers);
+        std::fflush(answers);
         if (exhausted)
             return LRVWorkerExitMemoryExhausted;
     }

@@ -29,8 +29,9 @@ LRVConvertOutcome lrvConvertOne(LRVDocumentConverter &converter, const LRVConver
 //
 // Test hook: when the environment variable LRV_CONVERT_TEST_HOOK is 1, an
 // input whose file name contains "lrv-crash" aborts the process, one that
-// contains "lrv-hang" sleeps until the process is killed and one that contains
-// "lrv-hog" asks for 1 GiB of memory.
+// contains "lrv-hang" sleeps until the process is killed, one that contains
+// "lrv-hog" asks for 1 GiB of memory and one that contains "lrv-chatter"
+// writes a line to standard output before it is converted.
 int lrvRunConvertWorker(const LRVWorkerSettings &settings);
 
 inline constexpr int LRVWorkerExitMemoryExhausted = 3;
