@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xclip xauth x11-utils
   python3
+  poppler-utils unzip
 )
 
 missing=()

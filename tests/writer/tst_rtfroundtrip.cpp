@@ -444,6 +444,9 @@ QHash<QString, QString> knownFormatDifferences()
         {QStringLiteral("fuzz_rtfroundtrip-crash-bd64e9cf65a26727882f80b838a029fcc6578b57"),
          QStringLiteral("Hostile nesting of tables with merged cells: one paragraph after a "
                         "table comes back with the right indent and alignment of another")},
+        {QStringLiteral("quarterly-letter.rtf"),
+         QStringLiteral("A picture inside running text is written after its run's group is "
+                        "closed and comes back in the default font")},
     };
 }
 

@@ -1,0 +1,78 @@
+#pragma once
+
+// Conversions of whole documents: bytes of one format are read into a
+// QTextDocument, and a document is written in another format. RTF is read
+// and written by the library's reader and writer; HTML, Markdown and plain
+// text are read by Qt's importers.
+
+#include "lrvconvertformat.h"
+
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+class QTextDocument;
+
+struct LRVConvertOptions
+{
+    // RTF input: C1 control characters are removed instead of replaced.
+    bool removeInvalidCharacters = false;
+    // HTML and Markdown output: pictures as data: URLs in the page (true), or
+    // as files in a folder "<output name>_files" beside it (false; only when
+    // writing to a named file, otherwise they are embedded).
+    bool embedPictures = true;
+    // PNG output: resolution of the page images.
+    double pngDpi = 96;
+};
+
+class LRVDocumentConverter
+{
+public:
+    explicit LRVDocumentConverter(const LRVConvertOptions &options = LRVConvertOptions());
+
+    // Reads bytes in format from into document (cleared first). For RTF the
+    // page settings are given to the document (lrvApplyRtfPageSettings) when
+    // the output format to needs pages. On failure errorString() says why;
+    // for RTF it is "RTF Error: " and the reader's message, or "empty file"
+    // for no bytes at all.
+    bool read(const QByteArray &bytes, LRVConvertFormat from, QTextDocument *document,
+              LRVConvertFormat to = LRVConvertFormat::Unknown);
+
+    // Writes document in format to onto an open device. outputPath, when
+    // given, names the file the device stands for: HTML pictures written
+    // beside it go there. PNG writes the first page only; convertFile writes
+    // them all. The document may be changed (page layout, picture names).
+    bool write(QTextDocument *document, LRVConvertFormat to, QIODevice *device,
+               const QString &outputPath = QString());
+
+    // Converts the file input to output ("-": standard input or output). The
+    // formats come from the arguments or, when Unknown, from the extensions
+    // (input: RTF when the extension says nothing). Output goes to a
+    // temporary file renamed over the target when complete (LRVOutputFile),
+    // so a failure leaves no partial file; missing folders are created. An output that is
+    // the input itself is refused. PNG: the first page goes to output, page n
+    // to "<base>-n.png" beside it.
+    bool convertFile(const QString &input, const QString &output,
+                     LRVConvertFormat to = LRVConvertFormat::Unknown,
+                     LRVConvertFormat from = LRVConvertFormat::Unknown);
+
+    QString errorString() const { return error; }
+    // Files the last convertFile wrote, the output first.
+    QStringList writtenFiles() const { return written; }
+    // Size of the last convertFile's input in bytes.
+    qint64 inputSize() const { return inputBytes; }
+
+private:
+    LRVConvertOptions options;
+    QString error;
+    QStringList written;
+    qint64 inputBytes = 0;
+
+    bool fail(const QString &message);
+    bool writePng(QTextDocument *document, const QString &output);
+    bool writeHtmlPictures(QTextDocument *document, const QString &outputPath);
+};
+
+// Whether two paths name the same file (after resolving links when they
+// exist).
+bool lrvIsSameFile(const QString &a, const QString &b);

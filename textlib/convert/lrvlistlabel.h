@@ -1,0 +1,28 @@
+#pragma once
+
+// The number or bullet a reader sees in front of a list paragraph.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class QTextBlock;
+class QTextList;
+
+// Labels of list blocks. Lists in one of Qt's standard styles are labelled by
+// Qt's own numbering (QTextList::itemText, bullets as their characters);
+// lists with the library's level definitions by listItemText. The item texts
+// of a list of the second kind are computed once per list and kept, so a
+// labeller is meant for one pass over one unchanged document.
+class LRVListLabeller
+{
+public:
+    // The label of the block ("1.", "a)", "•"); empty when the block is in
+    // no list.
+    QString label(const QTextBlock &block);
+    // The nesting level of a list block, 0 for the outermost.
+    static int level(const QTextBlock &block);
+
+private:
+    QHash<const QTextList *, QStringList> itemTexts;
+};

@@ -1,0 +1,181 @@
+#include "lrvreadabletext.h"
+
+#include "lrvformatproperties.h"
+#include "lrvlistlabel.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+namespace {
+
+class ReadableTextWriter
+{
+public:
+    QString text;
+    QStringList notes;
+
+    void writeFrame(const QTextFrame *frame)
+    {
+        for (auto it = frame->begin(); !it.atEnd(); ++it) {
+            if (const QTextFrame *child = it.currentFrame()) {
+                if (const auto *table = qobject_cast<const QTextTable *>(child))
+                    writeTable(table);
+                else
+                    writeFrame(child);
+                continue;
+            }
+            const QTextBlock block = it.currentBlock();
+            writeBlock(block, true);
+            text += QLatin1Char('\n');
+        }
+    }
+
+private:
+    LRVListLabeller labeller;
+    // The inline note being collected: notes.last() while open.
+    bool inlineNoteOpen = false;
+    // The linked note whose anchor the text is in.
+    bool linkedNoteOpen = false;
+    QString linkedNoteId;
+    QString linkedNoteText;
+
+    void writeTable(const QTextTable *table)
+    {
+        closeNotes();
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                if (cell.row() != row || cell.column() != column)
+                    continue; // covered by a merged cell
+                if (column > 0)
+                    text += QLatin1Char('\t');
+                bool firstBlock = true;
+                for (auto it = cell.begin(); !it.atEnd(); ++it) {
+                    if (const QTextFrame *child = it.currentFrame()) {
+                        if (const auto *nested = qobject_cast<const QTextTable *>(child)) {
+                            // A nested table is flattened into the cell.
+                            ReadableTextWriter inner;
+                            inner.writeTable(nested);
+                            text += inner.text.simplified();
+                        }
+                        continue;
+                    }
+                    if (!firstBlock)
+                        text += QLatin1Char(' ');
+                    firstBlock = false;
+                    writeBlock(it.currentBlock(), false);
+                }
+                closeNotes();
+            }
+            text += QLatin1Char('\n');
+        }
+    }
+
+    void writeBlock(const QTextBlock &block, bool withLabel)
+    {
+        if (withLabel && block.textList()) {
+            text += QString(LRVListLabeller::level(block) * 2, QLatin1Char(' '));
+            const QString label = labeller.label(block);
+            if (!label.isEmpty())
+                text += label + QLatin1Char(' ');
+        }
+        bool blockStart = true;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            const QString fragmentText = cleaned(fragment.text());
+            if (format.boolProperty(LRVInlineFootnote) ||
+                format.boolProperty(LRVInlineAnnotation)) {
+                closeLinkedNote();
+                if (!inlineNoteOpen) {
+                    notes.append(QString());
+                    text += marker(notes.size());
+                    inlineNoteOpen = true;
+                } else if (blockStart) {
+                    notes.last() += QLatin1Char(' ');
+                }
+                notes.last() += fragmentText;
+                blockStart = false;
+                continue;
+            }
+            closeInlineNote();
+            blockStart = false;
+            if (format.boolProperty(LRVNoteAnchor)) {
+                const QString id = format.stringProperty(LRVNoteId);
+                if (id != linkedNoteId || id.isEmpty())
+                    closeLinkedNote();
+                linkedNoteOpen = true;
+                linkedNoteId = id;
+                linkedNoteText = format.stringProperty(LRVNotePlainText);
+                text += fragmentText;
+                // An anchor without an id cannot be told from the next one.
+                if (id.isEmpty())
+                    closeLinkedNote();
+                continue;
+            }
+            closeLinkedNote();
+            text += fragmentText;
+        }
+        closeLinkedNote();
+    }
+
+    void closeNotes()
+    {
+        closeInlineNote();
+        closeLinkedNote();
+    }
+
+    void closeInlineNote()
+    {
+        if (!inlineNoteOpen)
+            return;
+        inlineNoteOpen = false;
+        notes.last() = notes.last().simplified();
+    }
+
+    void closeLinkedNote()
+    {
+        if (!linkedNoteOpen)
+            return;
+        linkedNoteOpen = false;
+        notes.append(linkedNoteText.simplified());
+        text += marker(notes.size());
+        linkedNoteId = QString();
+        linkedNoteText = QString();
+    }
+
+    static QString marker(qsizetype number)
+    {
+        return QLatin1Char('[') + QString::number(number) + QLatin1Char(']');
+    }
+
+    static QString cleaned(QString s)
+    {
+        s.remove(QChar::ObjectReplacementCharacter);
+        s.replace(QChar::LineSeparator, QLatin1Char('\n'));
+        s.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        s.replace(QChar::Nbsp, QLatin1Char(' '));
+        return s;
+    }
+};
+
+} // namespace
+
+QString lrvDocumentToReadableText(const QTextDocument *document)
+{
+    if (!document)
+        return QString();
+    ReadableTextWriter writer;
+    writer.writeFrame(document->rootFrame());
+    if (!writer.notes.isEmpty()) {
+        writer.text += QLatin1String("---\n");
+        for (qsizetype i = 0; i < writer.notes.size(); ++i)
+            writer.text += QLatin1Char('[') + QString::number(i + 1) + QLatin1String("] ") +
+                           writer.notes.at(i) + QLatin1Char('\n');
+    }
+    return writer.text;
+}

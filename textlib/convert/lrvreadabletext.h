@@ -1,0 +1,22 @@
+#pragma once
+
+// The document as plain text the way a reader sees it on the page.
+//
+// - List paragraphs start with their number or bullet and a space, indented
+//   by two spaces per nesting level.
+// - Notes become markers "[1]", "[2]", ... in the running text, numbered in
+//   order of appearance (footnotes and comments alike); their texts follow the
+//   body after a line "---", one per line as "[n] text". Inline notes are the
+//   runs that carry LRVInlineFootnote or LRVInlineAnnotation; linked notes
+//   keep their anchor text and show LRVNotePlainText.
+// - Table rows are lines, their cells separated by tabs (the paragraphs of a
+//   cell joined by spaces).
+// - Pictures and other objects leave nothing; line breaks become line ends
+//   and no-break spaces spaces.
+// Paragraphs end with "\n".
+
+#include <QString>
+
+class QTextDocument;
+
+QString lrvDocumentToReadableText(const QTextDocument *document);
