@@ -6,11 +6,13 @@
 
 #include "lrvdocumentunits.h"
 #include "lrvpagelayout.h"
+#include "lrvpagerenderer.h"
 #include "lrvtextrtfreader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -67,11 +69,14 @@ int main(int argc, char **argv)
 
     if (args.size() > 1) {
         QDir().mkpath(args.at(1));
-        const QList<QImage> pages = lrvRenderPages(&document, LRVPageGeometry(), dpi);
-        for (int i = 0; i < pages.size(); ++i) {
+        // The page the file asks for, as the converter lays it out.
+        file.seek(0);
+        lrvApplyRtfPageSettings(file.readAll(), &document);
+        const LRVPageRenderer renderer(&document);
+        for (int i = 0; i < renderer.pageCount(); ++i) {
             const QString path =
                 QDir(args.at(1)).filePath(QStringLiteral("page-%1.png").arg(i + 1));
-            pages.at(i).save(path);
+            renderer.pageImage(i, dpi).save(path);
             std::printf("%s\n", qPrintable(path));
         }
     }

@@ -6,12 +6,14 @@
 #include "lrvlistmodel.h"
 #include "lrvlistnumbering.h"
 #include "lrvpagelayout.h"
+#include "lrvpagerenderer.h"
 #include "lrvrtfconvert.h"
 #include "rtftestutil.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextList>
@@ -135,23 +137,18 @@ void TestStockQtLayout::raisedAndLoweredText()
     QVERIFY(result.ok);
     // Rendered at 288 dpi: a point is four pixels.
     const double dpi = 288;
-    LRVPageGeometry geometry;
-    geometry.margins = QMarginsF(0, 36, 0, 0);
-    const QList<QImage> pages = lrvRenderPages(result.document.get(), geometry, dpi, 1);
-    QCOMPARE(pages.size(), 1);
-    const QTextBlock block = result.document->firstBlock();
-    std::unique_ptr<QTextDocument> laid(result.document->clone());
-    lrvLaidOutLines(laid.get(), geometry.pageSize.width() * lrvDocumentUnitsPerPoint());
-    const QTextLine line = laid->firstBlock().layout()->lineAt(0);
+    const LRVPageRenderer renderer(result.document.get());
+    const QImage image = renderer.pageImage(0, dpi);
+    QVERIFY(!image.isNull());
+    const QTextLine line = result.document->firstBlock().layout()->lineAt(0);
     const double scale = dpi / (72.0 * lrvDocumentUnitsPerPoint());
-    const int plainTop = inkTop(pages.first(), int(line.cursorToX(0) * scale) + 1,
-                                int(line.cursorToX(3) * scale) - 1);
-    const int shiftedTop = inkTop(pages.first(), int(line.cursorToX(3) * scale) + 1,
-                                  int(line.cursorToX(6) * scale) - 1);
+    const double left = renderer.pageSetup().margins.left() * dpi / 72.0;
+    const auto x = [&](int position) { return int(left + line.cursorToX(position) * scale); };
+    const int plainTop = inkTop(image, x(0) + 1, x(3) - 1);
+    const int shiftedTop = inkTop(image, x(3) + 1, x(6) - 1);
     QVERIFY(plainTop > 0 && shiftedTop > 0);
     const double moved = (plainTop - shiftedTop) / (dpi / 72.0);
     QVERIFY2(qAbs(moved - points) <= 0.5, qPrintable(QString::number(moved)));
-    Q_UNUSED(block);
 }
 
 void TestStockQtLayout::listNumbers()
@@ -347,11 +344,12 @@ void TestStockQtLayout::renderedPageHasInk()
 {
     const RtfReadResult result = readRtf(page(LongText));
     QVERIFY(result.ok);
-    const QList<QImage> pages = lrvRenderPages(result.document.get(), LRVPageGeometry(), 72, 2);
-    QCOMPARE(pages.size(), 1);
-    QCOMPARE(pages.first().size(), QSize(612, 792));
+    const LRVPageRenderer renderer(result.document.get());
+    QCOMPARE(renderer.pageCount(), 1);
+    const QImage image = renderer.pageImage(0, 72);
+    QCOMPARE(image.size(), QSize(612, 792));
     // Ink within the margins only.
-    QVERIFY(inkTop(pages.first(), 90, 522) >= 72);
+    QVERIFY(inkTop(image, 90, 522) >= 72);
 }
 
 QTEST_MAIN(TestStockQtLayout)

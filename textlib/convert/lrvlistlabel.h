@@ -9,11 +9,10 @@
 class QTextBlock;
 class QTextList;
 
-// Labels of list blocks. Lists in one of Qt's standard styles are labelled by
-// Qt's own numbering (QTextList::itemText, bullets as their characters);
-// lists with the library's level definitions by listItemText. The item texts
-// of a list of the second kind are computed once per list and kept, so a
-// labeller is meant for one pass over one unchanged document.
+// Labels of list blocks: bullets as the character Qt draws for the list's
+// style, numbers as listItemText gives them (start numbers and composite
+// numbers included). The item texts of a list are computed once per list and
+// kept, so a labeller is meant for one pass over one unchanged document.
 class LRVListLabeller
 {
 public:

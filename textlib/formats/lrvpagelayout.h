@@ -1,13 +1,10 @@
 #pragma once
 
 // Looking at a document the way stock Qt lays it out: the lines of every
-// paragraph with their positions and the list labels Qt draws, and pages
-// rendered to images. Used by the tests and by the layoutshot tool.
+// paragraph with their positions and the list labels Qt draws. Used by the
+// tests and by the layoutshot tool (pages are rendered by LRVPageRenderer).
 
-#include <QImage>
 #include <QList>
-#include <QMarginsF>
-#include <QSizeF>
 #include <QString>
 
 class QTextBlock;
@@ -33,16 +30,3 @@ QList<LRVLaidOutLine> lrvLaidOutLines(QTextDocument *document, double textWidth)
 // numbered list, the bullet character of a bulleted one, empty outside
 // lists.
 QString lrvDrawnListLabel(const QTextBlock &block);
-
-// Page geometry for rendering, in points.
-struct LRVPageGeometry
-{
-    QSizeF pageSize{612, 792}; // US Letter
-    QMarginsF margins{90, 72, 90, 72};
-};
-
-// Renders the document's pages at the given resolution (dots per inch). The
-// document itself is left alone: a clone is laid out at the page's text
-// width. At most maxPages pages are rendered.
-QList<QImage> lrvRenderPages(const QTextDocument *document, const LRVPageGeometry &geometry,
-                             double dpi, int maxPages = 100);
