@@ -3,6 +3,7 @@
 
 #include "lrvdocumentunits.h"
 #include "lrvformatproperties.h"
+#include "lrvrtfconvert.h"
 #include "rtftestutil.h"
 
 #include <QBuffer>
@@ -22,6 +23,8 @@ private slots:
     void ignoredWords();
     void infoLeavesMetaInformationAlone();
     void pageGeometryIsResetForEachRead();
+    void pageGeometryReachesTheWriter_data();
+    void pageGeometryReachesTheWriter();
 };
 
 namespace {
@@ -115,4 +118,32 @@ void TestRtfDocumentSettings::pageGeometryIsResetForEachRead()
 }
 
 QTEST_MAIN(TestRtfDocumentSettings)
+void TestRtfDocumentSettings::pageGeometryReachesTheWriter_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("A4 with margins")
+        << QByteArray("\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1417\\margb1134")
+        << QByteArray("\\paperw11906\\paperh16838\\margl1134\\margr1134\\margt1417\\margb1134");
+    QTest::newRow("no page words: the default page")
+        << QByteArray("")
+        << QByteArray("\\paperw12240\\paperh15840\\margl1800\\margr1800\\margt1440\\margb1440");
+    QTest::newRow("margins that leave no text area: the default page")
+        << QByteArray("\\paperw11906\\margl6000\\margr6000")
+        << QByteArray("\\paperw12240\\paperh15840\\margl1800\\margr1800\\margt1440\\margb1440");
+}
+
+void TestRtfDocumentSettings::pageGeometryReachesTheWriter()
+{
+    // The page a file gives survives a read and a write: the reader leaves it
+    // on the document where the writer and the converters look for it.
+    QFETCH(QByteArray, page);
+    QFETCH(QByteArray, written);
+    QTextDocument doc;
+    QVERIFY(rtfToDocument("{\\rtf1\\ansi" + page + " Text\\par}", &doc));
+    const QByteArray rtf = documentToRtf(&doc, false, true, false, QString());
+    QVERIFY2(rtf.contains(written), rtf.constData());
+}
+
 #include "tst_rtfdocumentsettings.moc"

@@ -163,6 +163,7 @@ bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvali
     document->setUndoRedoEnabled(undoWasEnabled);
 
     d->colors.finishDocument(document);
+    d->settings.finishDocument(document);
 
     d->document = nullptr;
     return d->errorCode == NoError;
