@@ -4,6 +4,8 @@
 // The reader writes them and the writer reads them: both sides must agree on
 // the ids, so every id the library uses is declared here and nowhere else.
 
+#include "lorvane_export.h"
+
 #include <QTextFormat>
 
 enum LRVFormatProperty : int {
@@ -63,4 +65,4 @@ constexpr int LRVPageBreakKeepWithNext = 0x20;
 // Removes from a character format every property that must not leak from a
 // document's default character format into the text of a read: Qt's object,
 // anchor and image properties, the list levels and our own markers.
-void lrvCleanBaseCharFormat(QTextCharFormat &format);
+LORVANE_EXPORT void lrvCleanBaseCharFormat(QTextCharFormat &format);

@@ -5,12 +5,14 @@
 // The type is known to the meta-type system under the name
 // "QTextListFormat::Level" as well as under its own.
 
+#include "lorvane_export.h"
+
 #include <QMetaType>
 #include <QString>
 
 class QDataStream;
 
-struct LRVTextListLevel
+struct LORVANE_EXPORT LRVTextListLevel
 {
     // Number text with %n placeholders (n counting up from this level), or
     // the bullet text.
@@ -34,11 +36,11 @@ struct LRVTextListLevel
     }
 };
 
-QDataStream &operator<<(QDataStream &stream, const LRVTextListLevel &level);
-QDataStream &operator>>(QDataStream &stream, LRVTextListLevel &level);
+LORVANE_EXPORT QDataStream &operator<<(QDataStream &stream, const LRVTextListLevel &level);
+LORVANE_EXPORT QDataStream &operator>>(QDataStream &stream, LRVTextListLevel &level);
 
 Q_DECLARE_METATYPE(LRVTextListLevel)
 
 // Registers the level type, once per process, under "QTextListFormat::Level"
 // and returns it.
-QMetaType lrvListLevelMetaType();
+LORVANE_EXPORT QMetaType lrvListLevelMetaType();

@@ -4,6 +4,8 @@
 // types, bullet characters and styles, and the conversions between level
 // records and the list format of the text layer.
 
+#include "lorvane_export.h"
+
 #include "lrvlistlevel.h"
 
 #include <QList>
@@ -30,7 +32,7 @@ enum LRVListBulletStyle : int {
 };
 
 // One level of a list as RTF describes it.
-struct LRVListLevelDef
+struct LORVANE_EXPORT LRVListLevelDef
 {
     // Number text with %n placeholders, or the bullet text.
     QString levelText;
@@ -47,33 +49,34 @@ struct LRVListLevelDef
 
 // Stores the levels, converted by toQtLevel, in LRVListLevelsProperty of the
 // format. Nothing else of the format changes.
-void levelsToListFormat(QTextListFormat &format, const QList<LRVListLevelDef> &levels);
+LORVANE_EXPORT void levelsToListFormat(QTextListFormat &format,
+                                       const QList<LRVListLevelDef> &levels);
 // The text layer's level for a level record; a level without text takes its
 // text and type from the marker words.
-LRVTextListLevel toQtLevel(const LRVListLevelDef &level);
+LORVANE_EXPORT LRVTextListLevel toQtLevel(const LRVListLevelDef &level);
 // The level records a list format carries; empty when it carries none.
-QList<LRVListLevelDef> levelsOfListFormat(const QTextListFormat &format);
+LORVANE_EXPORT QList<LRVListLevelDef> levelsOfListFormat(const QTextListFormat &format);
 
 // The QTextListFormat style a level stands for.
-int styleOfLevel(const LRVListLevelDef &level);
+LORVANE_EXPORT int styleOfLevel(const LRVListLevelDef &level);
 // The style of level n of a list format, falling back on the format's style.
-int listStyleForLevel(const QTextListFormat &format, int n);
+LORVANE_EXPORT int listStyleForLevel(const QTextListFormat &format, int n);
 // The style of a block's list level, or of the block format when the block is
 // in no list (0 when it has none).
-int listStyleOfBlock(const QTextBlock &block);
+LORVANE_EXPORT int listStyleOfBlock(const QTextBlock &block);
 
 // True when the text is not empty, has no letter or digit and has at least one
 // bullet character.
-bool isBulletText(const QString &text);
+LORVANE_EXPORT bool isBulletText(const QString &text);
 // The style of the first bullet character of the text; 0 when there is none.
-int bulletStyleOfText(const QString &text);
-bool isBulletStyle(int style);
+LORVANE_EXPORT int bulletStyleOfText(const QString &text);
+LORVANE_EXPORT bool isBulletStyle(int style);
 // The bullet style a character stands for; 0 when it is no bullet character.
-int bulletStyleOfChar(QChar c);
+LORVANE_EXPORT int bulletStyleOfChar(QChar c);
 // The character that draws a bullet style; a null QChar for other styles.
-QChar bulletCharOfStyle(int style);
+LORVANE_EXPORT QChar bulletCharOfStyle(int style);
 
 // Bullet characters replaced by the ones the writer puts out.
-QString normaliseBullets(const QString &text);
+LORVANE_EXPORT QString normaliseBullets(const QString &text);
 // Bullet characters replaced by the ones the reader keeps.
-QString normaliseReadBullets(const QString &text);
+LORVANE_EXPORT QString normaliseReadBullets(const QString &text);

@@ -1,6 +1,8 @@
 #ifndef LRVTEXTSTYLE_H
 #define LRVTEXTSTYLE_H
 
+#include "lorvane_export.h"
+
 #include <QColor>
 #include <QDataStream>
 #include <QList>
@@ -13,7 +15,7 @@
 // A named paragraph and/or character preset with a stable id. Text formats refer to a
 // style through the LRVStyleId property; the RTF reader builds styles from a style sheet
 // and the writer turns them back into one.
-class LRVTextStyle
+class LORVANE_EXPORT LRVTextStyle
 {
 public:
     // Bits of styleFlags that say where the style's id goes.
@@ -52,14 +54,14 @@ public:
 
 // Stream form of one style: see lrvtextstyle.cpp. Reading leaves the style unchanged when
 // the stream reports an error or carries an unknown version.
-QDataStream &operator<<(QDataStream &stream, const LRVTextStyle &style);
-QDataStream &operator>>(QDataStream &stream, LRVTextStyle &style);
+LORVANE_EXPORT QDataStream &operator<<(QDataStream &stream, const LRVTextStyle &style);
+LORVANE_EXPORT QDataStream &operator>>(QDataStream &stream, LRVTextStyle &style);
 
 // Stream form of a style list: a 32-bit count followed by that many styles. Reading clears
 // the list first; if a style cannot be read the list is emptied and reading stops. The
 // count is never trusted for allocation.
-QDataStream &operator<<(QDataStream &stream, const QList<LRVTextStyle> &styles);
-QDataStream &operator>>(QDataStream &stream, QList<LRVTextStyle> &styles);
+LORVANE_EXPORT QDataStream &operator<<(QDataStream &stream, const QList<LRVTextStyle> &styles);
+LORVANE_EXPORT QDataStream &operator>>(QDataStream &stream, QList<LRVTextStyle> &styles);
 
 Q_DECLARE_METATYPE(LRVTextStyle)
 

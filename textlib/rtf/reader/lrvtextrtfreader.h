@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lorvane_export.h"
+
 #include <QString>
 #include <QTextCharFormat>
 
@@ -27,7 +29,7 @@ enum LRVRtfReadError : int {
 // A reader is made for one device. The device is borrowed (it may be closed;
 // the reader opens it read-only and never closes it), and so is the document
 // of each read.
-class LRVTextRtfReader
+class LORVANE_EXPORT LRVTextRtfReader
 {
 public:
     explicit LRVTextRtfReader(QIODevice *device);

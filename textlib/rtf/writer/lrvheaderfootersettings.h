@@ -3,13 +3,15 @@
 // Page headers and footers of a full document: the texts of each kind of
 // page, their fonts and the page-layout switches.
 
+#include "lorvane_export.h"
+
 #include <QString>
 
 #include <array>
 
 // Header and footer texts of one kind of page, each split into the part at
 // the left margin, the centred part and the part at the right margin.
-struct LRVHeaderFooterTexts
+struct LORVANE_EXPORT LRVHeaderFooterTexts
 {
     QString headerLeft;
     QString headerCentre;
@@ -25,7 +27,7 @@ struct LRVHeaderFooterTexts
     }
 };
 
-struct LRVHeaderFooterSettings
+struct LORVANE_EXPORT LRVHeaderFooterSettings
 {
     // Which record holds the texts of which pages.
     enum Record : int {

@@ -2,6 +2,8 @@
 
 // Writes a QTextDocument as Rich Text Format, the inverse of LRVTextRtfReader.
 
+#include "lorvane_export.h"
+
 #include "lrvheaderfootersettings.h"
 #include "lrvtextstyle.h"
 
@@ -15,7 +17,7 @@ class LRVTextRtfWriterPrivate;
 
 // Strings of the document-information group, written in full-document mode
 // when the title is not empty.
-struct LRVRtfDocumentInformation
+struct LORVANE_EXPORT LRVRtfDocumentInformation
 {
     QString title;
     QString subject;
@@ -26,7 +28,7 @@ struct LRVRtfDocumentInformation
 };
 
 // A writer is made for one device, which it borrows, and serves one write().
-class LRVTextRtfWriter
+class LORVANE_EXPORT LRVTextRtfWriter
 {
 public:
     explicit LRVTextRtfWriter(QIODevice *device);

@@ -1,0 +1,76 @@
+#include "rtftextedit.h"
+
+#include <lorvane/lrvrtfclipboard.h>
+#include <lorvane/lrvrtfconvert.h>
+#include <lorvane/lrvtextrtfreader.h>
+
+#include <QFile>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <memory>
+
+RtfTextEdit::RtfTextEdit(QWidget *parent) : QTextEdit(parent) {}
+
+bool RtfTextEdit::openFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = file.errorString();
+        return false;
+    }
+    auto document = std::make_unique<QTextDocument>();
+    LRVTextRtfReader reader(&file);
+    if (!reader.read(document.get())) {
+        m_error = reader.errorString();
+        return false;
+    }
+    m_error.clear();
+    document->setParent(this);
+    QTextDocument *old = this->document();
+    setDocument(document.release());
+    if (old && old->parent() == this)
+        old->deleteLater();
+    return true;
+}
+
+bool RtfTextEdit::saveFile(const QString &path)
+{
+    const QByteArray rtf = documentToRtf(document(), false, false, false, QString());
+    QSaveFile file(path);
+    if (rtf.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size() ||
+        !file.commit()) {
+        m_error = rtf.isEmpty() ? tr("The document could not be written as RTF")
+                                : file.errorString();
+        return false;
+    }
+    m_error.clear();
+    return true;
+}
+
+bool RtfTextEdit::canInsertFromMimeData(const QMimeData *source) const
+{
+    return lrvMimeDataHasRtf(source) || QTextEdit::canInsertFromMimeData(source);
+}
+
+void RtfTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (isReadOnly())
+        return;
+    QTextCursor cursor = textCursor();
+    if (lrvInsertRtfMimeData(source, &cursor)) {
+        setTextCursor(cursor);
+        ensureCursorVisible();
+        return;
+    }
+    QTextEdit::insertFromMimeData(source);
+}
+
+QMimeData *RtfTextEdit::createMimeDataFromSelection() const
+{
+    QMimeData *data = QTextEdit::createMimeDataFromSelection();
+    lrvAddRtfToMimeData(data, textCursor());
+    return data;
+}
