@@ -42,8 +42,8 @@ bool RtfTextEdit::saveFile(const QString &path)
     QSaveFile file(path);
     if (rtf.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size() ||
         !file.commit()) {
-        m_error = rtf.isEmpty() ? tr("The document could not be written as RTF")
-                                : file.errorString();
+        m_error =
+            rtf.isEmpty() ? tr("The document could not be written as RTF") : file.errorString();
         return false;
     }
     m_error.clear();
@@ -70,7 +70,14 @@ void RtfTextEdit::insertFromMimeData(const QMimeData *source)
 
 QMimeData *RtfTextEdit::createMimeDataFromSelection() const
 {
-    QMimeData *data = QTextEdit::createMimeDataFromSelection();
+    // Qt's own mime data of a text edit offers a fixed list of formats, so
+    // its formats are copied into a plain QMimeData that can carry RTF too.
+    const std::unique_ptr<QMimeData> own(QTextEdit::createMimeDataFromSelection());
+    auto *data = new QMimeData;
+    if (own) {
+        for (const QString &format : own->formats())
+            data->setData(format, own->data(format));
+    }
     lrvAddRtfToMimeData(data, textCursor());
     return data;
 }

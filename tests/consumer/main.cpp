@@ -70,6 +70,7 @@ int main(int argc, char *argv[])
         pasted.toPlainText() != document.toPlainText())
         return fail(QStringLiteral("the clipboard helpers lost the text"));
 
-    std::printf("consumer: ok (%lld characters)\n", static_cast<long long>(document.characterCount()));
+    std::printf("consumer: ok (%lld characters)\n",
+                static_cast<long long>(document.characterCount()));
     return 0;
 }

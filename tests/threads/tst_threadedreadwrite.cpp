@@ -131,9 +131,10 @@ void TestThreadedReadWrite::eightThreadsMatchOneThread()
         QVERIFY2(!expected.rtf.isEmpty() || !expected.ok, qPrintable(fixtures.at(i).name));
         for (int t = 0; t < ThreadCount; ++t) {
             const Outcome &got = results[size_t(t)][size_t(i)];
-            QVERIFY2(got == expected, qPrintable(QStringLiteral("%1 differs on thread %2")
-                                                     .arg(fixtures.at(i).name)
-                                                     .arg(t)));
+            QVERIFY2(
+                got == expected,
+                qPrintable(
+                    QStringLiteral("%1 differs on thread %2").arg(fixtures.at(i).name).arg(t)));
         }
     }
 }

@@ -85,7 +85,9 @@ bool lrvInsertRtfMimeData(const QMimeData *data, QTextCursor *cursor)
     if (!rtfToDocument(lrvRtfFromMimeData(data), &read))
         return false;
     copyImageResources(read.rootFrame(), read, cursor->document());
+    cursor->beginEditBlock();
     cursor->insertFragment(QTextDocumentFragment(&read));
+    cursor->endEditBlock();
     return true;
 }
 

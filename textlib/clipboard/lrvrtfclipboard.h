@@ -22,12 +22,12 @@
 ///         QTextEdit::insertFromMimeData(source);
 /// }
 /// QMimeData *createMimeDataFromSelection() const override
-/// {
-///     QMimeData *data = QTextEdit::createMimeDataFromSelection();
-///     lrvAddRtfToMimeData(data, textCursor());
-///     return data;
-/// }
+/// { return lrvMimeDataForSelection(textCursor()); }
 /// \endcode
+///
+/// (The mime data QTextEdit makes itself lists a fixed set of formats: RTF
+/// added to it with lrvAddRtfToMimeData() would not be offered. Copy its
+/// formats into a plain QMimeData first to keep them beside the RTF.)
 ///
 /// The helpers may be called on any thread for objects that thread owns.
 
@@ -76,6 +76,8 @@ LORVANE_EXPORT QByteArray lrvSelectionToRtf(const QTextCursor &cursor);
 
 /// Adds the RTF of the selection of \a cursor to \a data (see
 /// lrvSetRtfMimeData()); nothing when \a data is null or nothing is selected.
+/// \a data must be a plain QMimeData or a subclass that offers what is set
+/// on it (QTextEdit's own mime data does not).
 LORVANE_EXPORT void lrvAddRtfToMimeData(QMimeData *data, const QTextCursor &cursor);
 
 /// A new QMimeData for the selection of \a cursor with RTF (all three

@@ -5,8 +5,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
+
+#include <mutex>
 
 namespace {
 
@@ -44,13 +44,14 @@ thread_local int platformChecksLeft = -1;
 
 // The family memo is shared by every thread: a name resolved on one is a
 // hash lookup on all. The lock is held for the lookup or the insertion only,
-// never while the platform is asked, so resolutions run side by side.
-QMutex familyMemoMutex;
+// never while the platform is asked (std::mutex, which the thread sanitizer sees), so resolutions
+// run side by side.
+std::mutex familyMemoMutex;
 QHash<FamilyMemoKey, FamilyMemoEntry> familyMemo;
 
 bool findInFamilyMemo(const FamilyMemoKey &key, FamilyMemoEntry *entry)
 {
-    const QMutexLocker lock(&familyMemoMutex);
+    const std::lock_guard<std::mutex> lock(familyMemoMutex);
     const auto hit = familyMemo.constFind(key);
     if (hit == familyMemo.cend())
         return false;
@@ -60,7 +61,7 @@ bool findInFamilyMemo(const FamilyMemoKey &key, FamilyMemoEntry *entry)
 
 void rememberFamily(const FamilyMemoKey &key, const FamilyMemoEntry &entry)
 {
-    const QMutexLocker lock(&familyMemoMutex);
+    const std::lock_guard<std::mutex> lock(familyMemoMutex);
     if (familyMemo.size() >= MaxFamilyMemoEntries)
         familyMemo.clear();
     familyMemo.insert(key, entry);
@@ -82,10 +83,10 @@ QFontInfo platformAnswer(const QString &family, int styleHint)
 // the requested name, asked once per hint with a name no font carries.
 QString platformDefaultFamily(int styleHint)
 {
-    static QMutex mutex;
+    static std::mutex mutex;
     static QHash<int, QString> defaults;
     {
-        const QMutexLocker lock(&mutex);
+        const std::lock_guard<std::mutex> lock(mutex);
         const auto it = defaults.constFind(styleHint);
         if (it != defaults.cend())
             return it.value();
@@ -93,7 +94,7 @@ QString platformDefaultFamily(int styleHint)
     // Two threads may both ask; the platform gives both the same answer.
     const QString family =
         platformAnswer(QStringLiteral("lrv-reserved-absent-family-0x7f3e"), styleHint).family();
-    const QMutexLocker lock(&mutex);
+    const std::lock_guard<std::mutex> lock(mutex);
     defaults.insert(styleHint, family);
     return family;
 }

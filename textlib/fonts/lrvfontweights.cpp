@@ -6,11 +6,10 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QList>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -29,25 +28,25 @@ const QSet<int> &defaultWeights()
 // while the font database is asked.
 QStringList familyStyles(const QString &family)
 {
-    static QMutex mutex;
+    static std::mutex mutex;
     static QCache<QString, QStringList> cache(FamilyCacheSize);
     {
-        const QMutexLocker lock(&mutex);
+        const std::lock_guard<std::mutex> lock(mutex);
         if (const QStringList *styles = cache.object(family))
             return *styles;
     }
     const QStringList styles = QFontDatabase::styles(family);
-    const QMutexLocker lock(&mutex);
+    const std::lock_guard<std::mutex> lock(mutex);
     cache.insert(family, new QStringList(styles));
     return styles;
 }
 
 QList<int> familyStyleWeights(const QString &family)
 {
-    static QMutex mutex;
+    static std::mutex mutex;
     static QCache<QString, QList<int>> cache(FamilyCacheSize);
     {
-        const QMutexLocker lock(&mutex);
+        const std::lock_guard<std::mutex> lock(mutex);
         if (const QList<int> *weights = cache.object(family))
             return *weights;
     }
@@ -57,7 +56,7 @@ QList<int> familyStyleWeights(const QString &family)
         if (weight >= 0)
             weights.append(weight);
     }
-    const QMutexLocker lock(&mutex);
+    const std::lock_guard<std::mutex> lock(mutex);
     cache.insert(family, new QList<int>(weights));
     return weights;
 }
@@ -165,11 +164,11 @@ int closestAvailableWeight(const QString &family, int weight)
     if (family.isEmpty())
         return 400;
 
-    static QMutex mutex;
+    static std::mutex mutex;
     static QHash<WeightMemoKey, int> memo;
     const WeightMemoKey key{family, weight};
     {
-        const QMutexLocker lock(&mutex);
+        const std::lock_guard<std::mutex> lock(mutex);
         const auto hit = memo.constFind(key);
         if (hit != memo.cend())
             return hit.value();
@@ -177,7 +176,7 @@ int closestAvailableWeight(const QString &family, int weight)
 
     const int chosen = closestWeightAmong(availableWeights(family), weight);
     if (lrvFontDatabaseAvailable()) {
-        const QMutexLocker lock(&mutex);
+        const std::lock_guard<std::mutex> lock(mutex);
         // Bounded: hostile documents can name any number of families.
         if (memo.size() >= 65536)
             memo.clear();

@@ -15,8 +15,8 @@ namespace {
 // QRegExp keeps the captures of its last match, so each thread has its own.
 QRegExp &hyperlinkPattern()
 {
-    thread_local QRegExp pattern(QStringLiteral("^\\s*HYPERLINK\\s\"(.*)\"\\s*$"), Qt::CaseSensitive,
-                           QRegExp::RegExp);
+    thread_local QRegExp pattern(QStringLiteral("^\\s*HYPERLINK\\s\"(.*)\"\\s*$"),
+                                 Qt::CaseSensitive, QRegExp::RegExp);
     return pattern;
 }
 
