@@ -47,6 +47,10 @@ QByteArray xclipOutput(const QStringList &arguments)
         xclip.waitForFinished(2000);
         return QByteArray();
     }
+    const QByteArray errors = xclip.readAllStandardError();
+    if (!errors.isEmpty() || xclip.exitCode() != 0)
+        qWarning("xclip %s: exit code %d: %s", qPrintable(arguments.join(QLatin1Char(' '))),
+                 xclip.exitCode(), errors.constData());
     return xclip.readAllStandardOutput();
 }
 
@@ -120,8 +124,18 @@ void TestRtfEditX11::copyToAnotherProcess()
     cursor.setPosition(start);
     cursor.setPosition(start + int(qstrlen("bold, italic")), QTextCursor::KeepAnchor);
     editor.setTextCursor(cursor);
-    editor.copy();
-    QTRY_VERIFY_WITH_TIMEOUT(QApplication::clipboard()->ownsClipboard(), 5000);
+    // The X server takes a new selection owner only with a time later than
+    // that of the last owner (xclip); Qt uses the time of the last event it
+    // saw, and on a server without input no event has come since. A title
+    // change brings a property event with the server's present time, as a
+    // key press would for a person.
+    for (int attempt = 0; attempt < 5 && !QApplication::clipboard()->ownsClipboard(); ++attempt) {
+        editor.setWindowTitle(QStringLiteral("rtfedit copy %1").arg(attempt));
+        QTest::qWait(100);
+        editor.copy();
+        QTest::qWait(50);
+    }
+    QVERIFY(QApplication::clipboard()->ownsClipboard());
 
     const QByteArray targets =
         xclipOutput({QStringLiteral("-o"), QStringLiteral("-selection"),
