@@ -86,8 +86,12 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "qt6-base-dev, qt6-5compat-dev, libpoppler-qt6-dev, libicu-dev, pkg-config")
+if(BUILD_SHARED_LIBS)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-base-dev, pkg-config")
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-base-dev, qt6-5compat-dev, libpoppler-qt6-dev, libicu-dev, pkg-config")
+endif()
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Reads Rich Text Format into QTextDocument and writes it back out, with\n the richprobe, clipboard and crashpost programs.")
 if(BUILD_SHARED_LIBS)

@@ -50,8 +50,9 @@ cmake --build "$work/cmake-build" >"$work/cmake-build.log" || { cat "$work/cmake
 step "building the consumer with pkg-config"
 mkdir -p "$work/pkgconfig-build"
 # shellcheck disable=SC2086
+# The run path finds a shared library in the temporary prefix.
 c++ -std=c++17 -fPIC -O1 "$root/tests/consumer/main.cpp" $cflags $libs \
-    -o "$work/pkgconfig-build/consumer"
+    -Wl,-rpath,"$(pkg-config --variable=libdir lorvane)" -o "$work/pkgconfig-build/consumer"
 "$work/pkgconfig-build/consumer" "$input" "$work/pkgconfig-out.rtf"
 
 step "2 passed, 0 failed"
