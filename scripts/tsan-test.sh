@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LRV_TSAN_BUILD_DIR:-$root/build-tsan}"
 jobs="$(nproc)"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLRV_SANITIZE_THREAD=ON \
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DLRV_SANITIZE_THREAD=ON \
     -DLRV_BUILD_BENCH=OFF -DLRV_BUILD_EXAMPLES=OFF >/dev/null
 cmake --build "$build" --target tst_threadedreadwrite -j"$jobs" >/dev/null
 ctest --test-dir "$build" -L tsan --output-on-failure -j1
