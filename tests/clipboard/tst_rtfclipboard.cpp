@@ -50,6 +50,7 @@ class TestRtfClipboard : public QObject
 private slots:
     void readsEveryName_data();
     void readsEveryName();
+    void trailingZeroBytesDropped();
     void firstNamePreferred();
     void withoutRtf();
     void insertReplacesSelectionAsOneEdit();
@@ -81,6 +82,17 @@ void TestRtfClipboard::readsEveryName()
     QCOMPARE(document.toPlainText(), QStringLiteral("Hello bold world"));
     QVERIFY(formatAt(&document, 6).font().bold());
     QVERIFY(!formatAt(&document, 0).font().bold());
+}
+
+void TestRtfClipboard::trailingZeroBytesDropped()
+{
+    QMimeData data;
+    data.setData(windowsType, helloRtf + QByteArray(2, '\0'));
+    QCOMPARE(lrvRtfFromMimeData(&data), helloRtf);
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QVERIFY(lrvInsertRtfMimeData(&data, &cursor));
+    QCOMPARE(document.toPlainText(), QStringLiteral("Hello bold world"));
 }
 
 void TestRtfClipboard::firstNamePreferred()

@@ -64,8 +64,14 @@ QByteArray lrvRtfFromMimeData(const QMimeData *data)
     if (!data)
         return QByteArray();
     for (const QString &type : lrvRtfMimeTypes()) {
-        if (data->hasFormat(type))
-            return data->data(type);
+        if (!data->hasFormat(type))
+            continue;
+        // The Windows clipboard hands over its text formats with the C
+        // string's terminating zero byte.
+        QByteArray rtf = data->data(type);
+        while (rtf.endsWith('\0'))
+            rtf.chop(1);
+        return rtf;
     }
     return QByteArray();
 }

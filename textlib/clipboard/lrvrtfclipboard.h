@@ -49,8 +49,9 @@ LORVANE_EXPORT QStringList lrvRtfMimeTypes();
 /// lrvRtfMimeTypes().
 LORVANE_EXPORT bool lrvMimeDataHasRtf(const QMimeData *data);
 
-/// The RTF bytes of \a data under the first of lrvRtfMimeTypes() it carries;
-/// empty when \a data is null or carries none.
+/// The RTF bytes of \a data under the first of lrvRtfMimeTypes() it carries,
+/// without trailing zero bytes (the Windows clipboard ends its text formats
+/// with one); empty when \a data is null or carries none.
 LORVANE_EXPORT QByteArray lrvRtfFromMimeData(const QMimeData *data);
 
 /// Reads the RTF of \a data into \a document, which is cleared first (notes
