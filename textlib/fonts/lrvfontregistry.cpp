@@ -44,8 +44,8 @@ thread_local int platformChecksLeft = -1;
 
 // The family memo is shared by every thread: a name resolved on one is a
 // hash lookup on all. The lock is held for the lookup or the insertion only,
-// never while the platform is asked (std::mutex, which the thread sanitizer sees), so resolutions
-// run side by side.
+// never while the platform is asked, so resolutions run side by side. It is a
+// std::mutex, whose locking the thread sanitizer sees.
 std::mutex familyMemoMutex;
 QHash<FamilyMemoKey, FamilyMemoEntry> familyMemo;
 
