@@ -4,7 +4,7 @@
 # find_package(Lorvane) and once with pkg-config. Each build reads an RTF
 # file, writes it back and reads the result again. Also compiles every
 # installed header on its own, which fails when one includes a header that is
-# not installed.
+# not installed, and checks the Debian package's contents (cpack -G DEB).
 #   scripts/consumer-test.sh [build folder]    (default: build/, which must be built)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -55,4 +55,28 @@ c++ -std=c++17 -fPIC -O1 "$root/tests/consumer/main.cpp" $cflags $libs \
     -Wl,-rpath,"$(pkg-config --variable=libdir lorvane)" -o "$work/pkgconfig-build/consumer"
 "$work/pkgconfig-build/consumer" "$input" "$work/pkgconfig-out.rtf"
 
-step "2 passed, 0 failed"
+if command -v dpkg-deb >/dev/null 2>&1; then
+    step "building the Debian package"
+    (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/deb" >"$work/cpack.log") ||
+        { cat "$work/cpack.log"; exit 1; }
+    deb="$(find "$work/deb" -maxdepth 1 -name 'lorvane_*.deb' -print -quit)"
+    [ -n "$deb" ] || { echo "consumer-test: no package made"; exit 1; }
+    dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/deb-contents"
+    for wanted in /usr/include/lorvane/lrvtextrtfreader.h /usr/include/lorvane/lorvane_export.h \
+        /usr/lib/cmake/Lorvane/LorvaneConfig.cmake /usr/lib/cmake/Lorvane/LorvaneConfigVersion.cmake \
+        /usr/lib/pkgconfig/lorvane.pc /usr/bin/richprobe /usr/bin/clipboard /usr/bin/crashpost; do
+        grep -qx "\.$wanted" "$work/deb-contents" ||
+            { echo "consumer-test: the package lacks $wanted"; exit 1; }
+    done
+    grep -q '^\./usr/lib/liblorvanetext\.\(a\|so\)$' "$work/deb-contents" ||
+        { echo "consumer-test: the package lacks the library"; exit 1; }
+    installed_headers="$(cd "$prefix/include" && find . -name '*.h' | sort)"
+    packaged_headers="$(sed -n 's|^\./usr/include/\(.*\.h\)$|./\1|p' "$work/deb-contents" | sort)"
+    [ "$installed_headers" = "$packaged_headers" ] ||
+        { echo "consumer-test: the package's headers differ from the installed ones"; exit 1; }
+    dpkg-deb -f "$deb" Depends | grep -q 'libqt6core6' ||
+        { echo "consumer-test: the package does not depend on Qt"; exit 1; }
+    step "3 passed, 0 failed"
+else
+    step "2 passed, 0 failed (dpkg-deb not installed: no package check)"
+fi
