@@ -28,11 +28,14 @@ bool RtfTextEdit::openFile(const QString &path)
         return false;
     }
     m_error.clear();
-    document->setParent(this);
+    // The editor's first document belongs to its text control, which deletes
+    // it when it is replaced; documents opened here belong to the editor.
     QTextDocument *old = this->document();
+    const bool ownedHere = old && old->parent() == this;
+    document->setParent(this);
     setDocument(document.release());
-    if (old && old->parent() == this)
-        old->deleteLater();
+    if (ownedHere)
+        delete old;
     return true;
 }
 
