@@ -10,12 +10,16 @@ install(TARGETS lrvtext EXPORT LorvaneTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-# The copies under the build's include/lorvane/: the public headers and the
-# export header, nothing else.
-install(DIRECTORY ${LRV_PUBLIC_INCLUDE_DIR}/lorvane
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-  COMPONENT Development
-  FILES_MATCHING PATTERN "*.h")
+# The public headers (as listed, so that a header taken off the list is not
+# installed from an old copy) and the export header.
+set(LRV_INSTALLED_HEADERS ${LRV_PUBLIC_INCLUDE_DIR}/lorvane/lorvane_export.h)
+foreach(header ${LRV_PUBLIC_HEADERS})
+  get_filename_component(name ${header} NAME)
+  list(APPEND LRV_INSTALLED_HEADERS ${LRV_PUBLIC_INCLUDE_DIR}/lorvane/${name})
+endforeach()
+install(FILES ${LRV_INSTALLED_HEADERS}
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/lorvane
+  COMPONENT Development)
 
 install(EXPORT LorvaneTargets
   NAMESPACE Lorvane::
