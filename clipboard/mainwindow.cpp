@@ -1,6 +1,9 @@
 #include "mainwindow.h"
 #include "ui_mainwindow.h"
 
+#include "lrvrtfclipboard.h"
+#include "lrvrtfconvert.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QMimeData>
@@ -69,8 +72,13 @@ void MainWindow::formatSelected()
 
     const qsizetype textLength = utf8PrefixLength(bytes, textPaneLimit);
     const QString text = QString::fromUtf8(bytes.constData(), textLength);
-    if (name == QLatin1String("text/html"))
+    if (name == QLatin1String("text/html")) {
         ui->richtext->setHtml(text);
+    } else if (lrvRtfMimeTypes().contains(name)) {
+        // RTF is rendered through the text library's reader; a cut-off or
+        // faulty format shows what the reader made of it.
+        rtfToDocument(bytes.left(textLength), ui->richtext->document());
+    }
     ui->plaintext->setPlainText(text);
     const qsizetype hexLength = qMin(bytes.size(), hexPaneLimit);
     ui->raw->setPlainText(QString::fromLatin1(bytes.left(hexLength).toHex(' ')));

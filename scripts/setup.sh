@@ -10,7 +10,7 @@ PACKAGES=(
   libpoppler-qt6-dev libicu-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xclip xauth x11-utils
-  python3
+  python3 doxygen
   poppler-utils unzip
 )
 

@@ -287,6 +287,18 @@ void TestClipboardWindow::selectedFormatShownInPanes_data()
     QTest::newRow("html") << "text/html" << html << "Hello bold world" << QString::fromLatin1(html)
                           << "3c 70 3e 48 65 6c 6c 6f 20 3c 62 3e 62 6f 6c 64 3c 2f 62 3e 20 77 6f "
                              "72 6c 64 3c 2f 70 3e";
+    const QByteArray rtf = "{\\rtf1\\ansi Hello {\\b bold} world}";
+    for (const char *type : {"text/rtf", "application/rtf", "Rich Text Format"}) {
+        QTest::newRow(type) << type << rtf << "Hello bold world" << QString::fromLatin1(rtf)
+                            << QString::fromLatin1(rtf.toHex(' '));
+    }
+    QTest::newRow("rtf cut off")
+        << "text/rtf" << QByteArray("{\\rtf1 Hello {\\b bold") << "Hello "
+        << "{\\rtf1 Hello {\\b bold"
+        << "7b 5c 72 74 66 31 20 48 65 6c 6c 6f 20 7b 5c 62 20 62 6f 6c 64";
+    QTest::newRow("rtf is not text/richtext") << "text/richtext" << QByteArray("{\\rtf1 x}") << ""
+                                              << "{\\rtf1 x}"
+                                              << "7b 5c 72 74 66 31 20 78 7d";
     QTest::newRow("html is only text/html")
         << "application/xhtml+xml" << QByteArray("<b>x</b>") << ""
         << "<b>x</b>"

@@ -23,12 +23,11 @@ bool lrvFontDatabaseAvailable()
 LRVFamilyIndex::LRVFamilyIndex(const QStringList &families)
     : m_families(families), m_set(families.cbegin(), families.cend())
 {
+    buildKeyMap();
 }
 
-void LRVFamilyIndex::ensureKeyMap() const
+void LRVFamilyIndex::buildKeyMap()
 {
-    if (!m_byKey.isEmpty())
-        return;
     for (const QString &family : m_families) {
         const QString key = letterKey(family);
         if (!m_byKey.contains(key))
@@ -41,7 +40,6 @@ QString LRVFamilyIndex::match(const QString &name) const
     if (m_set.contains(name))
         return name;
 
-    ensureKeyMap();
     const QString key = letterKey(name);
     const auto exact = m_byKey.constFind(key);
     if (exact != m_byKey.cend())

@@ -32,7 +32,8 @@ bool lrvFontDatabaseAvailable();
 //      equally long ones the first in list order);
 //   4. otherwise the empty string.
 // When two families share a key, the first in list order owns it. The key map
-// is built on the first name that is not a family itself.
+// is built with the index, which is read-only afterwards: one index may be
+// matched against from several threads at once.
 class LRVFamilyIndex
 {
 public:
@@ -44,11 +45,11 @@ public:
     QString match(const QString &name) const;
 
 private:
-    void ensureKeyMap() const;
+    void buildKeyMap();
 
     QStringList m_families;
     QSet<QString> m_set;
-    mutable QMap<QString, QString> m_byKey;
+    QMap<QString, QString> m_byKey;
 };
 
 // The families of QFontDatabase::families(QFontDatabase::Any), taken once per

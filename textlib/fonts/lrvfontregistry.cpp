@@ -6,6 +6,8 @@
 #include <QFontInfo>
 #include <QHash>
 
+#include <mutex>
+
 namespace {
 
 // The family memo is keyed by the requested name and the style hint.
@@ -36,15 +38,33 @@ struct FamilyMemoEntry
 // long-running process.
 constexpr qsizetype MaxFamilyMemoEntries = 65536;
 
-// Platform questions left in the current budget; negative: no budget.
-int platformChecksLeft = -1;
+// Platform questions left in the current budget of this thread; negative: no
+// budget. Each reader holds its budget on the thread it reads on.
+thread_local int platformChecksLeft = -1;
 
-QHash<FamilyMemoKey, FamilyMemoEntry> &familyMemo()
+// The family memo is shared by every thread: a name resolved on one is a
+// hash lookup on all. The lock is held for the lookup or the insertion only,
+// never while the platform is asked, so resolutions run side by side. It is a
+// std::mutex, whose locking the thread sanitizer sees.
+std::mutex familyMemoMutex;
+QHash<FamilyMemoKey, FamilyMemoEntry> familyMemo;
+
+bool findInFamilyMemo(const FamilyMemoKey &key, FamilyMemoEntry *entry)
 {
-    static QHash<FamilyMemoKey, FamilyMemoEntry> memo;
-    if (memo.size() >= MaxFamilyMemoEntries)
-        memo.clear();
-    return memo;
+    const std::lock_guard<std::mutex> lock(familyMemoMutex);
+    const auto hit = familyMemo.constFind(key);
+    if (hit == familyMemo.cend())
+        return false;
+    *entry = hit.value();
+    return true;
+}
+
+void rememberFamily(const FamilyMemoKey &key, const FamilyMemoEntry &entry)
+{
+    const std::lock_guard<std::mutex> lock(familyMemoMutex);
+    if (familyMemo.size() >= MaxFamilyMemoEntries)
+        familyMemo.clear();
+    familyMemo.insert(key, entry);
 }
 
 bool hasFallbackTableEntry(int styleHint)
@@ -63,12 +83,18 @@ QFontInfo platformAnswer(const QString &family, int styleHint)
 // the requested name, asked once per hint with a name no font carries.
 QString platformDefaultFamily(int styleHint)
 {
+    static std::mutex mutex;
     static QHash<int, QString> defaults;
-    const auto it = defaults.constFind(styleHint);
-    if (it != defaults.cend())
-        return it.value();
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        const auto it = defaults.constFind(styleHint);
+        if (it != defaults.cend())
+            return it.value();
+    }
+    // Two threads may both ask; the platform gives both the same answer.
     const QString family =
         platformAnswer(QStringLiteral("lrv-reserved-absent-family-0x7f3e"), styleHint).family();
+    const std::lock_guard<std::mutex> lock(mutex);
     defaults.insert(styleHint, family);
     return family;
 }
@@ -109,13 +135,12 @@ QString LRVFontRegistry::resolveFamily(const QString &name, int styleHint, bool 
     if (name.isEmpty())
         return QString();
 
-    auto &memo = familyMemo();
     const FamilyMemoKey key{name, styleHint};
-    const auto hit = memo.constFind(key);
-    if (hit != memo.cend()) {
+    FamilyMemoEntry hit;
+    if (findInFamilyMemo(key, &hit)) {
         if (matched)
-            *matched = hit->matched;
-        return hit->family;
+            *matched = hit.matched;
+        return hit.family;
     }
 
     // Without the platform font database nothing is remembered, so that the
@@ -148,7 +173,7 @@ QString LRVFontRegistry::resolveFamily(const QString &name, int styleHint, bool 
         const QString family =
             resolveFamily(name.left(name.indexOf(QLatin1Char('-'))), styleHint, &partMatched);
         if (remember)
-            memo.insert(key, {family, partMatched});
+            rememberFamily(key, {family, partMatched});
         if (matched)
             *matched = partMatched;
         return family;
@@ -175,7 +200,7 @@ QString LRVFontRegistry::resolveFamily(const QString &name, int styleHint, bool 
     }
 
     if (rememberAnswer)
-        memo.insert(key, {candidate, found});
+        rememberFamily(key, {candidate, found});
     if (matched)
         *matched = found;
     return candidate;

@@ -78,7 +78,11 @@ private:
 // taken as present and any other name as missing (it gets the fallback of its
 // style hint) without asking, and such answers are not remembered. A reader holds one per read, so
 // that a font table of many thousands of made-up names stays cheap. Budgets
-// nest; the outer one applies again when the inner one ends.
+// nest; the outer one applies again when the inner one ends. A budget belongs
+// to the thread that made it and counts only that thread's questions.
+//
+// Resolution may run on several threads at once: the memos are shared by all
+// threads and locked only for a lookup or an insertion.
 class LRVFontPlatformBudget
 {
 public:

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -22,27 +23,40 @@ const QSet<int> &defaultWeights()
     return weights;
 }
 
+// The caches and the memo below are shared by every thread. Each has its
+// lock, held for the cache operation only (a QCache lookup reorders it), never
+// while the font database is asked.
 QStringList familyStyles(const QString &family)
 {
+    static std::mutex mutex;
     static QCache<QString, QStringList> cache(FamilyCacheSize);
-    if (const QStringList *styles = cache.object(family))
-        return *styles;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (const QStringList *styles = cache.object(family))
+            return *styles;
+    }
     const QStringList styles = QFontDatabase::styles(family);
+    const std::lock_guard<std::mutex> lock(mutex);
     cache.insert(family, new QStringList(styles));
     return styles;
 }
 
 QList<int> familyStyleWeights(const QString &family)
 {
+    static std::mutex mutex;
     static QCache<QString, QList<int>> cache(FamilyCacheSize);
-    if (const QList<int> *weights = cache.object(family))
-        return *weights;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (const QList<int> *weights = cache.object(family))
+            return *weights;
+    }
     QList<int> weights;
     for (const QString &style : familyStyles(family)) {
         const int weight = QFontDatabase::weight(family, style);
         if (weight >= 0)
             weights.append(weight);
     }
+    const std::lock_guard<std::mutex> lock(mutex);
     cache.insert(family, new QList<int>(weights));
     return weights;
 }
@@ -150,14 +164,19 @@ int closestAvailableWeight(const QString &family, int weight)
     if (family.isEmpty())
         return 400;
 
+    static std::mutex mutex;
     static QHash<WeightMemoKey, int> memo;
     const WeightMemoKey key{family, weight};
-    const auto hit = memo.constFind(key);
-    if (hit != memo.cend())
-        return hit.value();
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        const auto hit = memo.constFind(key);
+        if (hit != memo.cend())
+            return hit.value();
+    }
 
     const int chosen = closestWeightAmong(availableWeights(family), weight);
     if (lrvFontDatabaseAvailable()) {
+        const std::lock_guard<std::mutex> lock(mutex);
         // Bounded: hostile documents can name any number of families.
         if (memo.size() >= 65536)
             memo.clear();

@@ -1,17 +1,22 @@
 #pragma once
 
-// Format properties of our own, kept on Qt's text formats next to Qt's own.
-// The reader writes them and the writer reads them: both sides must agree on
-// the ids, so every id the library uses is declared here and nowhere else.
-//
-// Stock Qt lays out, prints and exports (HTML, Markdown, ODF) only its own
-// properties. Wherever one of ours describes what a reader of the document
-// should see, the reader also sets the Qt property that shows it; the notes
-// below say, for each, what stock Qt shows of it ("Qt:").
+/// \file
+/// Format properties of our own, kept on Qt's text formats next to Qt's own.
+/// The reader writes them and the writer reads them: both sides must agree on
+/// the ids, so every id the library uses is declared here and nowhere else.
+///
+/// Stock Qt lays out, prints and exports (HTML, Markdown, ODF) only its own
+/// properties. Wherever one of ours describes what a reader of the document
+/// should see, the reader also sets the Qt property that shows it; the notes
+/// beside the ids say, for each, what stock Qt shows of it ("Qt:").
+
+#include "lorvane_export.h"
 
 #include <QColor>
 #include <QTextFormat>
 
+/// Ids of the library's own properties (QTextFormat::property()); the comment
+/// of each gives the value's type and unit.
 enum LRVFormatProperty : int {
     // Paragraph properties in Qt's paragraph range, where Qt defines nothing.
 
@@ -123,14 +128,16 @@ enum LRVFormatProperty : int {
     LRVLegacyListLevelsProperty = 0x3002,
 };
 
-// Bit of QTextFormat::PageBreakPolicy beyond Qt's own flags: keep with next.
+/// Bit of QTextFormat::PageBreakPolicy beyond Qt's own flags: keep with next.
 constexpr int LRVPageBreakKeepWithNext = 0x20;
 
-// The backgrounds the reader gives inline notes so that stock Qt shows them.
-QColor lrvInlineFootnoteBackground();
-QColor lrvInlineAnnotationBackground();
+/// The background the reader gives inline footnotes so that stock Qt shows
+/// them apart from the text around them.
+LORVANE_EXPORT QColor lrvInlineFootnoteBackground();
+/// The background the reader gives inline annotations.
+LORVANE_EXPORT QColor lrvInlineAnnotationBackground();
 
-// Removes from a character format every property that must not leak from a
-// document's default character format into the text of a read: Qt's object,
-// anchor and image properties, the list levels and our own markers.
-void lrvCleanBaseCharFormat(QTextCharFormat &format);
+/// Removes from a character format every property that must not leak from a
+/// document's default character format into the text of a read: Qt's object,
+/// anchor and image properties, the list levels and our own markers.
+LORVANE_EXPORT void lrvCleanBaseCharFormat(QTextCharFormat &format);

@@ -114,12 +114,13 @@ ConverterPtr openConverter(int codePage)
     return ConverterPtr(converter);
 }
 
-// Converters for a code page, opened on first use and kept until exit; null
-// when ICU has no converter for it.
+// Converters for a code page, opened on first use and kept until the thread
+// ends; null when ICU has no converter for it. A converter keeps conversion
+// state, so each thread opens its own (ICU shares the mapping tables).
 const CodePageConverters *convertersFor(int codePage)
 {
-    static std::unordered_map<int, CodePageConverters> cache;
-    static size_t missing = 0;
+    thread_local std::unordered_map<int, CodePageConverters> cache;
+    thread_local size_t missing = 0;
 
     codePage = effectiveCodePage(codePage);
     const auto it = cache.find(codePage);
@@ -231,9 +232,9 @@ int charsetToCodePage(int charset)
 
 LRVCodePageInfo codePageInfo(int codePage)
 {
-    static bool known = false;
-    static int lastCodePage = 0;
-    static LRVCodePageInfo lastInfo;
+    thread_local bool known = false;
+    thread_local int lastCodePage = 0;
+    thread_local LRVCodePageInfo lastInfo;
 
     if (known && codePage == lastCodePage)
         return lastInfo;

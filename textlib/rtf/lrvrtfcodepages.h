@@ -15,6 +15,9 @@
 //
 // Code page 0 stands for the local ANSI code page, which on this platform is
 // taken to be 1252.
+//
+// Every function here may be called from several threads at once: converters
+// and the remembered answer of codePageInfo() are kept per thread.
 
 #include <QByteArray>
 #include <QChar>
@@ -36,7 +39,7 @@ struct LRVCodePageInfo
 };
 
 // Maximum character size and Unicode default character of a code page. The
-// answer for the most recently queried code page is kept. For a code page
+// answer for the most recently queried code page is kept (per thread). For a code page
 // that has no converter the last successful answer is returned (all zero
 // before the first one).
 LRVCodePageInfo codePageInfo(int codePage);

@@ -11,11 +11,12 @@
 namespace {
 
 // The HYPERLINK instruction with a quoted target; the capture runs from the
-// first to the last double quote. Shared by all readers of the process.
+// first to the last double quote. Shared by the readers of a thread: a
+// QRegExp keeps the captures of its last match, so each thread has its own.
 QRegExp &hyperlinkPattern()
 {
-    static QRegExp pattern(QStringLiteral("^\\s*HYPERLINK\\s\"(.*)\"\\s*$"), Qt::CaseSensitive,
-                           QRegExp::RegExp);
+    thread_local QRegExp pattern(QStringLiteral("^\\s*HYPERLINK\\s\"(.*)\"\\s*$"),
+                                 Qt::CaseSensitive, QRegExp::RegExp);
     return pattern;
 }
 

@@ -387,9 +387,25 @@ struct KeywordTable
     WordIndex idByWord;
 };
 
-KeywordTable &table()
+void fillKeywordTable(KeywordTable &t)
 {
-    static KeywordTable t;
+    t.wordById.reserve(LRVRtfKeywordCount);
+    for (const KeywordEntry &e : keywordEntries)
+        t.wordById.insert(e.id, QByteArray::fromRawData(e.word, int(qstrlen(e.word))));
+    for (auto it = t.wordById.cbegin(); it != t.wordById.cend(); ++it)
+        t.idByWord.insert(it.value(), it.key());
+}
+
+// Built on first use, once for the process (the initialisation of a local
+// static is thread-safe), and never changed afterwards: readers and writers on
+// any number of threads only read it.
+const KeywordTable &table()
+{
+    static const KeywordTable t = [] {
+        KeywordTable built;
+        fillKeywordTable(built);
+        return built;
+    }();
     return t;
 }
 
@@ -397,14 +413,7 @@ KeywordTable &table()
 
 void buildKeywordTable()
 {
-    KeywordTable &t = table();
-    t.wordById.clear();
-    t.idByWord.clear();
-    t.wordById.reserve(LRVRtfKeywordCount);
-    for (const KeywordEntry &e : keywordEntries)
-        t.wordById.insert(e.id, QByteArray::fromRawData(e.word, int(qstrlen(e.word))));
-    for (auto it = t.wordById.cbegin(); it != t.wordById.cend(); ++it)
-        t.idByWord.insert(it.value(), it.key());
+    table();
 }
 
 LRVRtfKeyword lookupKeyword(const char *bytes, int length)

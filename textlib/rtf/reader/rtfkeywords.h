@@ -308,14 +308,14 @@ enum LRVRtfKeyword : int {
 // Number of words in the table.
 constexpr int LRVRtfKeywordCount = 295;
 
-// Fills the two maps; the tokenizer calls it once per process, on the first
-// parse that finds the table empty.
+// Makes sure the two maps are filled. They are built once per process, on the
+// first use of any function here, and are read-only afterwards, so lookups
+// from several threads at once are safe; calling this again changes nothing.
 void buildKeywordTable();
 
 // The id of a word given with its backslash, or KwNone when the word is
-// absent or the table has not been built. Exact and case-sensitive.
+// absent. Exact and case-sensitive.
 LRVRtfKeyword lookupKeyword(const char *bytes, int length);
 
-// The word of an id, backslash included; empty for an unknown id or before
-// the table is built.
+// The word of an id, backslash included; empty for an unknown id.
 QByteArray keywordText(int id);

@@ -1,6 +1,10 @@
 #pragma once
 
-// Writes a QTextDocument as Rich Text Format, the inverse of LRVTextRtfReader.
+/// \file
+/// \brief The RTF writer: a QTextDocument as Rich Text Format, the inverse of
+/// LRVTextRtfReader.
+
+#include "lorvane_export.h"
 
 #include "lrvheaderfootersettings.h"
 #include "lrvtextstyle.h"
@@ -13,66 +17,110 @@ class QIODevice;
 class QTextDocument;
 class LRVTextRtfWriterPrivate;
 
-// Strings of the document-information group, written in full-document mode
-// when the title is not empty.
-struct LRVRtfDocumentInformation
+/// Strings of the document-information group, written in full-document mode
+/// when the title is not empty.
+struct LORVANE_EXPORT LRVRtfDocumentInformation
 {
-    QString title;
-    QString subject;
-    QString comment;
-    QString company;
-    QString author;
-    QString keywords;
+    QString title;    ///< \\title
+    QString subject;  ///< \\subject
+    QString comment;  ///< \\doccomm
+    QString company;  ///< \\company
+    QString author;   ///< \\author
+    QString keywords; ///< \\keywords
 };
 
-// A writer is made for one device, which it borrows, and serves one write().
-class LRVTextRtfWriter
+/// Writes a QTextDocument as Rich Text Format.
+///
+/// A writer is made for one device, which it borrows, and serves one write().
+///
+/// \code
+/// QFile file(path);
+/// LRVTextRtfWriter writer(&file);
+/// writer.write(&document, false);
+/// \endcode
+///
+/// Threads: a writer, its device and its document are used by one thread at a
+/// time; separate writers may write separate documents on separate threads at
+/// once (see LRVTextRtfReader).
+class LORVANE_EXPORT LRVTextRtfWriter
 {
 public:
+    /// A writer for \a device, which it borrows.
     explicit LRVTextRtfWriter(QIODevice *device);
     ~LRVTextRtfWriter();
 
     LRVTextRtfWriter(const LRVTextRtfWriter &) = delete;
     LRVTextRtfWriter &operator=(const LRVTextRtfWriter &) = delete;
 
-    // Writes the whole document. With useDocumentAsIs false the writer works
-    // on a clone; with true it normalises the page breaks of the document
-    // itself. Returns false for a null device or document, a device that
-    // cannot be opened for writing, or a failed write of the header line.
+    /// Writes the whole document. With useDocumentAsIs false the writer works
+    /// on a clone; with true it normalises the page breaks of the document
+    /// itself. Returns false for a null device or document, a device that
+    /// cannot be opened for writing, or a failed write of the header line.
     bool write(QTextDocument *document, bool useDocumentAsIs);
 
-    // Full-document mode: document information, footnote and section
-    // settings, headers and footers, page placeholders and the style sheet.
-    // Font-table names become family names and Courier Prime is replaced.
+    /// Full-document mode: document information, footnote and section
+    /// settings, headers and footers, page placeholders and the style sheet.
+    /// Font-table names become family names and Courier Prime is replaced.
     void setFullDocument(bool fullDocument);
+    /// Whether full-document mode is on (default false).
     bool fullDocument() const;
 
-    // Notes.
+    /// \name Notes
+    ///@{
+
+    /// A space before note text, and note text trimmed (default false).
     void setSpaceBeforeNoteText(bool space);
-    // 0 comments, 1 footnotes, 2 endnotes.
+    /// How inline footnotes are written: 0 as comments, 1 as footnotes,
+    /// 2 as endnotes (default 1).
     void setInlineFootnoteMode(int mode);
+    /// How linked footnotes are written: 0 as comments, 1 as footnotes,
+    /// 2 as endnotes (default 1).
     void setLinkedFootnoteMode(int mode);
+    /// How comments are written: 0 as comments, 1 as footnotes, 2 as endnotes
+    /// (default 0).
     void setCommentMode(int mode);
+    /// Pictures carry their file name; full-document mode only (default true).
     void setWriteImageFileNames(bool write);
+    /// In full-document mode a linked-footnote anchor whose text is \a text
+    /// is not written (default empty).
     void setFootnoteAnchorText(const QString &text);
+    /// Footnote paragraphs get the body's first-line indent (default false).
     void setIndentFootnotes(bool indent);
+    /// Linked footnotes get a plain mark followed by "." instead of a
+    /// superscript mark (default false).
     void setPlainFootnoteMarks(bool plain);
-    // 0 arabic, 1 lower letters, 2 upper letters, 3 lower roman, 4 upper
-    // roman, 5 symbols.
+    /// Footnote numbers: 0 arabic, 1 lower letters, 2 upper letters, 3 lower
+    /// roman, 4 upper roman, 5 symbols (default 0).
     void setFootnoteNumbering(int numbering);
+    /// Endnote numbers, with the values of setFootnoteNumbering().
     void setEndnoteNumbering(int numbering);
-    // 0 continuous, 1 each page, 2 each section.
+    /// Footnote numbering restarts: 0 never, 1 on each page, 2 in each
+    /// section (default 0).
     void setFootnoteRestart(int restart);
+    ///@}
 
-    // Characters.
+    /// \name Characters
+    ///@{
+
+    /// Background colours as character shading instead of highlighting
+    /// (default false).
     void setUseCharacterShading(bool shading);
+    /// Links are underlined in the link colour (default false).
     void setColourLinks(bool colour);
+    /// The colour of setColourLinks() (default blue, 0 0 255).
     void setLinkColour(const QColor &colour);
+    ///@}
 
-    // Full-document extras.
+    /// \name Full-document extras
+    ///@{
+
+    /// The \\info group.
     void setDocumentInformation(const LRVRtfDocumentInformation &information);
+    /// The styles the style sheet is built from.
     void setStyles(const QList<LRVTextStyle> &styles);
+    /// Header and footer texts, their fonts and the page-layout switches.
     void setHeaderFooterSettings(const LRVHeaderFooterSettings &settings);
+    ///@}
 
 private:
     LRVTextRtfWriterPrivate *d;

@@ -183,7 +183,8 @@ void writeListLevel(LRVTextRtfWriterPrivate &w, const LRVListLevelDef &level, in
 
     // Placeholders %n become the code of the level they stand for; the
     // numbers string collects their 1-based positions behind the length.
-    static const QRegularExpression placeholder(QStringLiteral("%(\\d+)"));
+    // One pattern per thread, so that writers on several threads share none.
+    thread_local const QRegularExpression placeholder(QStringLiteral("%(\\d+)"));
     QString levelText = text.left(MaxLevelTextLength);
     QByteArray numbers;
     qsizetype from = 0;
