@@ -52,6 +52,13 @@ enum LRVFormatProperty : int {
     LRVImageOriginalData = QTextFormat::UserProperty + 51,   // QByteArray
     LRVImageOriginalFormat = QTextFormat::UserProperty + 52, // QString
     LRVImageFileName = QTextFormat::UserProperty + 53,       // QString
+    // A picture Qt cannot read (WMF, EMF, DIB): its bytes as read, their kind
+    // ("WMF", "EMF", "DIB") and the part cropped off each edge of the whole
+    // picture (QVariantList of four doubles, fractions: left, top, right,
+    // bottom). The writer writes these bytes back instead of the pixels.
+    LRVImageSourceData = QTextFormat::UserProperty + 54,     // QByteArray
+    LRVImageSourceFormat = QTextFormat::UserProperty + 55,   // QString
+    LRVImageSourceCrop = QTextFormat::UserProperty + 56,     // QVariantList
 
     // List format property holding the list's level definitions.
     LRVListLevelsProperty = 0x3002,

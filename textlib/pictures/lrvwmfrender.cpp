@@ -1,0 +1,249 @@
+// WMF through libwmf's raster device: the metafile is played into a
+// true-colour image that comes back as PNG bytes through a memory sink. The
+// library's allocations go through a budget and its player asks a deadline
+// after every record, so one picture cannot take unbounded memory or time.
+
+#include "lrvmetafile.h"
+
+#include "lrvmetafile_p.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// After Qt: the library's headers define short macro names.
+#include <libwmf/api.h>
+#include <libwmf/gd.h>
+
+namespace {
+
+// Memory the library may hold for one picture.
+constexpr size_t WmfMemoryBudget = size_t(256) << 20;
+// Rendered pixels up to which the picture is drawn at twice the size and
+// scaled down, which smooths the edges the raster device leaves hard.
+constexpr qint64 SupersampleMaxPixels = qint64(1) << 20;
+
+struct Budget
+{
+    size_t used = 0;
+    bool exceeded = false;
+};
+
+// Every block carries its size in front, so that the budget can be kept on
+// reallocation and release.
+constexpr size_t BlockHeader = 16;
+
+void *budgetMalloc(void *context, size_t size)
+{
+    auto *budget = static_cast<Budget *>(context);
+    if (size > WmfMemoryBudget || budget->used + size > WmfMemoryBudget) {
+        budget->exceeded = true;
+        return nullptr;
+    }
+    auto *block = static_cast<char *>(std::malloc(size + BlockHeader));
+    if (!block)
+        return nullptr;
+    *reinterpret_cast<size_t *>(block) = size;
+    budget->used += size;
+    return block + BlockHeader;
+}
+
+void budgetFree(void *context, void *memory)
+{
+    if (!memory)
+        return;
+    auto *budget = static_cast<Budget *>(context);
+    char *block = static_cast<char *>(memory) - BlockHeader;
+    budget->used -= *reinterpret_cast<size_t *>(block);
+    std::free(block);
+}
+
+void *budgetRealloc(void *context, void *memory, size_t size)
+{
+    if (!memory)
+        return budgetMalloc(context, size);
+    auto *budget = static_cast<Budget *>(context);
+    char *block = static_cast<char *>(memory) - BlockHeader;
+    const size_t old = *reinterpret_cast<size_t *>(block);
+    if (size > WmfMemoryBudget || budget->used - old + size > WmfMemoryBudget) {
+        budget->exceeded = true;
+        return nullptr;
+    }
+    auto *grown = static_cast<char *>(std::realloc(block, size + BlockHeader));
+    if (!grown)
+        return nullptr;
+    *reinterpret_cast<size_t *>(grown) = size;
+    budget->used = budget->used - old + size;
+    return grown + BlockHeader;
+}
+
+int pastDeadline(void *context, float)
+{
+    return static_cast<QElapsedTimer *>(context)->hasExpired(LRVMetafileTimeLimitMs) ? 1 : 0;
+}
+
+int collectPng(void *context, char *buffer, int length)
+{
+    auto *png = static_cast<QByteArray *>(context);
+    if (length < 0 || png->size() + length > LRVMaxMetafileSvgBytes)
+        return 0;
+    png->append(buffer, length);
+    return length;
+}
+
+// The standard PostScript faces the library maps metafile font names to,
+// and the installed fonts that stand in for them (metric-compatible ones
+// first).
+struct FaceFiles
+{
+    const char *face;
+    const char *files[2];
+};
+
+const FaceFiles Faces[] = {
+    {"Times-Roman", {"liberation2/LiberationSerif-Regular.ttf", "dejavu/DejaVuSerif.ttf"}},
+    {"Times-Italic", {"liberation2/LiberationSerif-Italic.ttf", "dejavu/DejaVuSerif-Italic.ttf"}},
+    {"Times-Bold", {"liberation2/LiberationSerif-Bold.ttf", "dejavu/DejaVuSerif-Bold.ttf"}},
+    {"Times-BoldItalic",
+     {"liberation2/LiberationSerif-BoldItalic.ttf", "dejavu/DejaVuSerif-BoldItalic.ttf"}},
+    {"Helvetica", {"liberation2/LiberationSans-Regular.ttf", "dejavu/DejaVuSans.ttf"}},
+    {"Helvetica-Oblique",
+     {"liberation2/LiberationSans-Italic.ttf", "dejavu/DejaVuSans-Oblique.ttf"}},
+    {"Helvetica-Bold", {"liberation2/LiberationSans-Bold.ttf", "dejavu/DejaVuSans-Bold.ttf"}},
+    {"Helvetica-BoldOblique",
+     {"liberation2/LiberationSans-BoldItalic.ttf", "dejavu/DejaVuSans-BoldOblique.ttf"}},
+    {"Courier", {"liberation2/LiberationMono-Regular.ttf", "dejavu/DejaVuSansMono.ttf"}},
+    {"Courier-Oblique",
+     {"liberation2/LiberationMono-Italic.ttf", "dejavu/DejaVuSansMono-Oblique.ttf"}},
+    {"Courier-Bold", {"liberation2/LiberationMono-Bold.ttf", "dejavu/DejaVuSansMono-Bold.ttf"}},
+    {"Courier-BoldOblique",
+     {"liberation2/LiberationMono-BoldItalic.ttf", "dejavu/DejaVuSansMono-BoldOblique.ttf"}},
+    {"Symbol", {"dejavu/DejaVuSans.ttf", "liberation2/LiberationSans-Regular.ttf"}},
+    {"ZapfDingbats", {"dejavu/DejaVuSans.ttf", "liberation2/LiberationSans-Regular.ttf"}},
+};
+
+// The face-to-file table handed to the library, built once per process from
+// the fonts found; ends with an empty entry.
+class FontTable
+{
+public:
+    FontTable()
+    {
+        static const char *const roots[] = {"/usr/share/fonts/truetype/",
+                                            "/usr/local/share/fonts/truetype/"};
+        for (const FaceFiles &face : Faces) {
+            std::string found;
+            for (const char *file : face.files) {
+                for (const char *root : roots) {
+                    const std::string path = std::string(root) + file;
+                    if (QFileInfo(QString::fromStdString(path)).isFile()) {
+                        found = path;
+                        break;
+                    }
+                }
+                if (!found.empty())
+                    break;
+            }
+            if (!found.empty()) {
+                m_names.emplace_back(face.face);
+                m_files.push_back(found);
+            }
+        }
+        for (size_t i = 0; i < m_names.size(); ++i)
+            m_map.push_back(wmfMapping{m_names[i].data(), m_files[i].data(), FT_ENCODING_NONE});
+        m_map.push_back(wmfMapping{nullptr, nullptr, FT_ENCODING_NONE});
+    }
+
+    bool isEmpty() const { return m_map.size() <= 1; }
+    wmfMapping *map() { return m_map.data(); }
+
+private:
+    std::vector<std::string> m_names;
+    std::vector<std::string> m_files;
+    std::vector<wmfMapping> m_map;
+};
+
+// Plays the metafile at the given size; PNG bytes, empty on failure.
+QByteArray playWmf(const QByteArray &checked, const QSize &size)
+{
+    static FontTable fonts;
+    if (fonts.isEmpty())
+        return QByteArray();
+
+    Budget budget;
+    wmfAPI_Options options{};
+    options.context = &budget;
+    options.malloc = budgetMalloc;
+    options.realloc = budgetRealloc;
+    options.free = budgetFree;
+    options.function = wmf_gd_function;
+    static char *noDirectories[] = {nullptr};
+    options.fontdirs = noDirectories;
+    options.font.ps = fonts.map();
+    const unsigned long flags = WMF_OPT_ALLOC | WMF_OPT_FUNCTION | WMF_OPT_FONTDIRS |
+                                WMF_OPT_FONTMAP | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR |
+                                WMF_OPT_NO_DEBUG;
+
+    wmfAPI *api = nullptr;
+    if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
+        if (api)
+            wmf_api_destroy(api);
+        return QByteArray();
+    }
+
+    QByteArray png;
+    QElapsedTimer timer;
+    timer.start();
+    wmf_status_function(api, &timer, pastDeadline);
+
+    // The library reads the bytes in place but does not write them.
+    auto *data = reinterpret_cast<unsigned char *>(const_cast<char *>(checked.constData()));
+    bool ok = wmf_mem_open(api, data, long(checked.size())) == wmf_E_None;
+    wmfD_Rect box{};
+    if (ok)
+        ok = wmf_scan(api, 0, &box) == wmf_E_None && !budget.exceeded;
+    ok = ok && box.BR.x > box.TL.x && box.BR.y > box.TL.y;
+    if (ok) {
+        wmf_gd_t *device = WMF_GD_GetData(api);
+        device->type = wmf_gd_png;
+        device->flags |= WMF_GD_OUTPUT_MEMORY | WMF_GD_OWN_BUFFER;
+        device->sink.context = &png;
+        device->sink.function = collectPng;
+        device->bbox = box;
+        device->width = unsigned(size.width());
+        device->height = unsigned(size.height());
+        ok = wmf_play(api, 0, &box) == wmf_E_None && !budget.exceeded;
+    }
+    wmf_mem_close(api);
+    wmf_api_destroy(api);
+    return ok ? png : QByteArray();
+}
+
+} // namespace
+
+QImage LRVMetafile::renderWmf(const QByteArray &checked, const QSize &size)
+{
+    const bool supersample = qint64(size.width()) * size.height() * 4 <= SupersampleMaxPixels;
+    const QSize drawn = supersample ? size * 2 : size;
+
+    // The library keeps process-wide state (its font engine among it).
+    static QMutex mutex;
+    QByteArray png;
+    {
+        QMutexLocker lock(&mutex);
+        png = playWmf(checked, drawn);
+    }
+    if (png.isEmpty())
+        return QImage();
+    QImage image = QImage::fromData(png, "PNG");
+    if (image.isNull())
+        return QImage();
+    if (image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image.convertToFormat(QImage::Format_RGB32);
+}
