@@ -13,16 +13,13 @@
 
 #include <emf2svg.h>
 #include <uemf.h>
-#include <uemf_endian.h>
 #include <uemf_safe.h>
 
 bool LRVMetafile::emfRecordSafe(const char *record, quint32 size)
 {
-    uint32_t recordSize = 0;
-    uint32_t type = 0;
-    if (!U_emf_record_sizeok(record, record + size, &recordSize, &type, 0))
-        return false;
-    if (recordSize != size)
+    // The caller has checked that the record's own size lies inside the data;
+    // libuemf checks what the record holds against that size.
+    if (size < 8)
         return false;
     return U_emf_record_safe(record) != 0;
 }

@@ -4,6 +4,7 @@
 #include "lrvmetafile.h"
 
 #include "lrvmetafile_p.h"
+#include "lrvpicture.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
@@ -11,6 +12,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+#include <limits>
+#include <vector>
 
 using namespace LRVMetafile;
 
@@ -31,6 +36,164 @@ double pointsFromHimetric(qint64 value)
     return double(value) / 2540.0 * 72.0;
 }
 
+// Where the bitmap starts in records that carry a device-independent bitmap,
+// counted from the record's start; 0 for other records.
+int wmfBitmapOffset(quint16 function, quint32 words)
+{
+    switch (function) {
+    case 0x0142: // DIBCREATEPATTERNBRUSH
+        return 10;
+    case 0x0F43: // STRETCHDIB
+        return 28;
+    case 0x0940: // DIBBITBLT; without a bitmap it has a reserved word and 12 words in all
+        return words > 12 ? 22 : 0;
+    case 0x0B41: // DIBSTRETCHBLT; without a bitmap 14 words
+        return words > 14 ? 26 : 0;
+    case 0x0D33: // SETDIBTODEV
+        return 24;
+    default:
+        return 0;
+    }
+}
+
+// The record functions of the format. Others are left out, and so are the
+// old device-dependent bitmap records (BITBLT, STRETCHBLT and
+// CREATEPATTERNBRUSH with a bitmap object), which the converter does not
+// check.
+bool wmfFunctionKept(quint16 function)
+{
+    static const quint16 kept[] = {
+        0x0000, 0x0035, 0x0037, 0x0102, 0x0103, 0x0104, 0x0105, 0x0106, 0x0107, 0x0108,
+        0x0127, 0x0139, 0x0142, 0x0149, 0x0201, 0x0209, 0x0211, 0x0213, 0x0214, 0x0220,
+        0x0228, 0x0231, 0x0234, 0x0324, 0x0325, 0x020A, 0x020B, 0x020C, 0x020D, 0x020E,
+        0x020F, 0x0410, 0x0412, 0x0415, 0x0416, 0x0418, 0x0419, 0x0429, 0x0436, 0x0521,
+        0x0538, 0x0548, 0x041B, 0x041F, 0x061C, 0x061D, 0x001E, 0x081A, 0x0626, 0x012A,
+        0x012B, 0x012C, 0x012D, 0x012E, 0x0817, 0x0830, 0x0A32, 0x0D33, 0x0940, 0x0B41,
+        0x0F43, 0x01F0, 0x00F7, 0x02FA, 0x02FB, 0x02FC, 0x06FF};
+    return std::find(std::begin(kept), std::end(kept), function) != std::end(kept);
+}
+
+// Whether a bitmap inside a record is one the converter can draw: a known
+// header, a positive size within bounds, and its pixels inside the record.
+bool wmfBitmapValid(const QByteArray &record, int offset)
+{
+    if (record.size() - offset < 40)
+        return false;
+    const quint32 headerSize = u32(record, offset);
+    if (headerSize < 40 || headerSize > 124)
+        return false;
+    const qint32 width = i32(record, offset + 4);
+    const qint32 height = i32(record, offset + 8);
+    const quint16 planes = u16(record, offset + 12);
+    const quint16 bits = u16(record, offset + 14);
+    const quint32 compression = u32(record, offset + 16);
+    if (width <= 0 || height == 0 || height == std::numeric_limits<qint32>::min() || planes != 1)
+        return false;
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return false;
+    const qint64 rows = std::abs(qint64(height));
+    if (qint64(width) * rows > (qint64(LRVMaxImageAllocationMB) << 20) / 4)
+        return false;
+    const qint64 colours = bits <= 8 ? (qint64(1) << bits) : 0;
+    const qint64 pixels = offset + qint64(headerSize) + colours * 4;
+    if (pixels > record.size())
+        return false;
+    if (compression == 0) {
+        const qint64 rowBytes = ((qint64(width) * bits + 31) / 32) * 4;
+        return rowBytes * rows <= record.size() - pixels;
+    }
+    return true;
+}
+
+// The object table as the player fills it. The converter keeps pointers to
+// table entries in its saved states and reuses the entry of a deleted object
+// for the next one created, so that a restored state can draw with an object
+// of another kind. Here every object gets an entry of its own: deletions are
+// left out, the references of the other records are renumbered to the new
+// entries, and a record that refers to an empty slot or an object of the
+// wrong kind is left out.
+class WmfObjects
+{
+public:
+    enum Kind : quint8 { None, Pen, Brush, Font, Palette, Region };
+    // The header counts the entries in 16 bits.
+    static constexpr int MaxEntries = 0xFFFF;
+
+    explicit WmfObjects(int count) : m_slots(size_t(std::max(count, 0)), -1) {}
+
+    int entryCount() const { return int(m_kinds.size()); }
+
+    // Whether the record is played; renumbers its references.
+    bool accept(quint16 function, QByteArray &record)
+    {
+        switch (function) {
+        case 0x02FA: // CREATEPENINDIRECT
+            return create(Pen);
+        case 0x02FC: // CREATEBRUSHINDIRECT
+        case 0x0142: // DIBCREATEPATTERNBRUSH
+            return create(Brush);
+        case 0x02FB: // CREATEFONTINDIRECT
+            return create(Font);
+        case 0x00F7: // CREATEPALETTE
+            return create(Palette);
+        case 0x06FF: // CREATEREGION
+            return create(Region);
+        case 0x01F0: { // DELETEOBJECT: the slot is free again, the entry stays
+            const int slot = parameter(record, 0);
+            if (slot >= 0 && size_t(slot) < m_slots.size())
+                m_slots[size_t(slot)] = -1;
+            return false;
+        }
+        case 0x012D: // SELECTOBJECT
+            return renumber(record, 0, {Pen, Brush, Font, Region});
+        case 0x0234: // SELECTPALETTE
+            return renumber(record, 0, {Palette});
+        case 0x012C: // SELECTCLIPREGION
+        case 0x012A: // INVERTREGION
+        case 0x012B: // PAINTREGION
+            return renumber(record, 0, {Region});
+        case 0x0228: // FILLREGION: region, brush
+        case 0x0429: // FRAMEREGION: region, brush, height, width
+            return renumber(record, 0, {Region}) && renumber(record, 1, {Brush});
+        default:
+            return true;
+        }
+    }
+
+private:
+    static int parameter(const QByteArray &record, int index)
+    {
+        const qsizetype at = 6 + qsizetype(index) * 2;
+        return record.size() >= at + 2 ? int(u16(record, at)) : -1;
+    }
+
+    bool create(Kind kind)
+    {
+        const auto free = std::find(m_slots.begin(), m_slots.end(), -1);
+        if (free == m_slots.end() || entryCount() >= MaxEntries)
+            return false;
+        *free = entryCount();
+        m_kinds.push_back(kind);
+        return true;
+    }
+
+    bool renumber(QByteArray &record, int index, std::initializer_list<Kind> kinds)
+    {
+        const int slot = parameter(record, index);
+        if (slot < 0 || size_t(slot) >= m_slots.size() || m_slots[size_t(slot)] < 0)
+            return false;
+        const int entry = m_slots[size_t(slot)];
+        if (std::find(kinds.begin(), kinds.end(), m_kinds[size_t(entry)]) == kinds.end())
+            return false;
+        qToLittleEndian<quint16>(quint16(entry), record.data() + 6 + index * 2);
+        return true;
+    }
+
+    // Entry of each slot of the metafile; -1 for a free slot.
+    std::vector<int> m_slots;
+    std::vector<Kind> m_kinds;
+};
+
 } // namespace
 
 QByteArray LRVMetafile::checkedWmf(const QByteArray &bytes)
@@ -48,6 +211,9 @@ QByteArray LRVMetafile::checkedWmf(const QByteArray &bytes)
     if ((type != 1 && type != 2) || headerWords != 9)
         return QByteArray();
 
+    // The records that pass, behind a copy of the header.
+    QByteArray checked = wmf.left(WmfHeaderBytes);
+    WmfObjects objects(u16(wmf, 10));
     qsizetype pos = WmfHeaderBytes;
     quint32 largest = 0;
     int records = 0;
@@ -60,17 +226,25 @@ QByteArray LRVMetafile::checkedWmf(const QByteArray &bytes)
             return QByteArray();
         if (++records > LRVMaxMetafileRecords)
             return QByteArray();
-        largest = std::max(largest, words);
+        QByteArray record = wmf.mid(pos, qsizetype(words) * 2);
         pos += qsizetype(words) * 2;
+        if (!wmfFunctionKept(function))
+            continue;
+        const int bitmap = wmfBitmapOffset(function, words);
+        if (bitmap > 0 && !wmfBitmapValid(record, bitmap))
+            continue;
+        if (!objects.accept(function, record))
+            continue;
+        largest = std::max(largest, words);
+        checked += record;
         if (function == 0)
             break;
     }
-    wmf.truncate(pos);
     // The converter sizes its record buffer from the header.
-    const quint32 sizeWords = quint32(pos / 2);
-    qToLittleEndian<quint32>(sizeWords, wmf.data() + 6);
-    qToLittleEndian<quint32>(largest, wmf.data() + 12);
-    return wmf;
+    qToLittleEndian<quint32>(quint32(checked.size() / 2), checked.data() + 6);
+    qToLittleEndian<quint32>(largest, checked.data() + 12);
+    qToLittleEndian<quint16>(quint16(std::max(1, objects.entryCount())), checked.data() + 10);
+    return checked;
 }
 
 QByteArray LRVMetafile::checkedEmf(const QByteArray &bytes)

@@ -22,8 +22,12 @@
 
 namespace {
 
-// Memory the library may hold for one picture.
+// Memory the library may hold for one picture, and the number of blocks: the
+// library keeps its blocks in a list it searches on every release, so many
+// live blocks (a metafile that saves its state a hundred thousand times)
+// would cost quadratic time.
 constexpr size_t WmfMemoryBudget = size_t(256) << 20;
+constexpr int WmfMaxBlocks = 8192;
 // Rendered pixels up to which the picture is drawn at twice the size and
 // scaled down, which smooths the edges the raster device leaves hard.
 constexpr qint64 SupersampleMaxPixels = qint64(1) << 20;
@@ -31,6 +35,7 @@ constexpr qint64 SupersampleMaxPixels = qint64(1) << 20;
 struct Budget
 {
     size_t used = 0;
+    int blocks = 0;
     bool exceeded = false;
 };
 
@@ -41,7 +46,8 @@ constexpr size_t BlockHeader = 16;
 void *budgetMalloc(void *context, size_t size)
 {
     auto *budget = static_cast<Budget *>(context);
-    if (size > WmfMemoryBudget || budget->used + size > WmfMemoryBudget) {
+    if (size > WmfMemoryBudget || budget->used + size > WmfMemoryBudget ||
+        budget->blocks >= WmfMaxBlocks) {
         budget->exceeded = true;
         return nullptr;
     }
@@ -50,6 +56,7 @@ void *budgetMalloc(void *context, size_t size)
         return nullptr;
     *reinterpret_cast<size_t *>(block) = size;
     budget->used += size;
+    ++budget->blocks;
     return block + BlockHeader;
 }
 
@@ -60,6 +67,7 @@ void budgetFree(void *context, void *memory)
     auto *budget = static_cast<Budget *>(context);
     char *block = static_cast<char *>(memory) - BlockHeader;
     budget->used -= *reinterpret_cast<size_t *>(block);
+    --budget->blocks;
     std::free(block);
 }
 
