@@ -283,6 +283,21 @@ QByteArray LRVMetafile::checkedEmf(const QByteArray &bytes)
     return emf;
 }
 
+LRVMetafileFormat detectMetafileFormat(const QByteArray &bytes, LRVMetafileFormat declared)
+{
+    if (bytes.size() >= EmfHeaderMinBytes && u32(bytes, 0) == EmrHeader &&
+        u32(bytes, 40) == EmfSignature) {
+        return LRVMetafileFormat::Emf;
+    }
+    if (bytes.size() >= PlaceableHeaderBytes && u32(bytes, 0) == PlaceableKey)
+        return LRVMetafileFormat::Wmf;
+    if (bytes.size() >= WmfHeaderBytes && (u16(bytes, 0) == 1 || u16(bytes, 0) == 2) &&
+        u16(bytes, 2) == 9 && (u16(bytes, 4) == 0x100 || u16(bytes, 4) == 0x300)) {
+        return LRVMetafileFormat::Wmf;
+    }
+    return declared;
+}
+
 QSizeF metafileNaturalSize(const QByteArray &bytes, LRVMetafileFormat format)
 {
     if (format == LRVMetafileFormat::Wmf) {

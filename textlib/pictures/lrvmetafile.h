@@ -22,6 +22,11 @@ constexpr int LRVMetafileTimeLimitMs = 3000;
 // any decoded image.
 constexpr qint64 LRVMaxMetafilePixels = qint64(4096) * 4096;
 
+// The kind the bytes are in, whatever the document called them (writers
+// label placeable WMF data as EMF); the declared kind when the bytes do not
+// tell.
+LRVMetafileFormat detectMetafileFormat(const QByteArray &bytes, LRVMetafileFormat declared);
+
 // The picture's own size in points, from its header (the placeable header of
 // a WMF, the frame of an EMF); empty when the header does not tell.
 QSizeF metafileNaturalSize(const QByteArray &bytes, LRVMetafileFormat format);

@@ -260,8 +260,10 @@ QImage LRVRtfPictureReader::decode(QSizeF *fullSize, bool *fromSource)
 
     QImage image;
     if (m_kind == Kind::Wmf || m_kind == Kind::Emf) {
-        const LRVMetafileFormat format =
-            m_kind == Kind::Wmf ? LRVMetafileFormat::Wmf : LRVMetafileFormat::Emf;
+        const LRVMetafileFormat format = detectMetafileFormat(
+            data, m_kind == Kind::Wmf ? LRVMetafileFormat::Wmf : LRVMetafileFormat::Emf);
+        m_formatName =
+            format == LRVMetafileFormat::Wmf ? QStringLiteral("WMF") : QStringLiteral("EMF");
         // The shown size: the goal, else the picture's own size.
         QSizeF points = metafileNaturalSize(data, format);
         if (points.isEmpty())
