@@ -124,27 +124,37 @@ void TestMetafiles::decodedAndShown_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("format");
+    // Whether the picture is the bitmap's drawing rather than LibreOffice's.
+    QTest::addColumn<bool>("bitmapDrawing");
 
     QTest::newRow("EMF under \\shppict, WMF beside it")
-        << wordShapePicture(emfWords(), wmfWords()) << QStringLiteral("EMF");
-    QTest::newRow("WMF alone") << "{\\pict" + SizeWords + wmfWords() + "}" << QStringLiteral("WMF");
+        << wordShapePicture(emfWords(), wmfWords()) << QStringLiteral("EMF") << false;
+    QTest::newRow("WMF alone") << "{\\pict" + SizeWords + wmfWords() + "}" << QStringLiteral("WMF")
+                               << false;
     QTest::newRow("WMF in an object's result")
         << "{\\object\\objemb{\\*\\objclass Equation.3}\\objw2268\\objh1701{\\*\\objdata "
            "01050000020000000b0000004571756174696f6e2e33}{\\result{\\pict" +
                SizeWords + wmfWords() + "}}}"
-        << QStringLiteral("WMF");
+        << QStringLiteral("WMF") << false;
     QTest::newRow("WMF in a shape's picture") << "{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict" +
                                                      SizeWords + wmfWords() + "}}}}{\\shprslt x}}"
-                                              << QStringLiteral("WMF");
+                                              << QStringLiteral("WMF") << false;
     QTest::newRow("DIB") << "{\\pict\\dibitmap0\\picw40\\pich30\\picwgoal2268\\pichgoal1701 " +
                                 hexLines(fixture(QStringLiteral("drawing.dib"))) + "}"
-                         << QStringLiteral("DIB");
+                         << QStringLiteral("DIB") << true;
+    // A palette bitmap drawn by the metafile, as pasted pictures and object
+    // icons are.
+    QTest::newRow("WMF holding an 8-bit bitmap")
+        << "{\\pict\\wmetafile8\\picwgoal2268\\pichgoal1701 " +
+               hexLines(fixture(QStringLiteral("drawing-dib8.wmf"))) + "}"
+        << QStringLiteral("WMF") << true;
 }
 
 void TestMetafiles::decodedAndShown()
 {
     QFETCH(QByteArray, body);
     QFETCH(QString, format);
+    QFETCH(bool, bitmapDrawing);
 
     const RtfReadResult result = readRtf(rtfDocument("\\pard " + body + "\\par"));
     QVERIFY(result.ok);
@@ -159,18 +169,26 @@ void TestMetafiles::decodedAndShown()
 
     const QImage pixels = imageOfFormat(result.document.get(), image);
     QVERIFY(!pixels.isNull());
-    if (format != QLatin1String("DIB")) {
+    if (format == QLatin1String("DIB")) {
+        QCOMPARE(pixels.size(), QSize(40, 30));
+    } else {
         // Sharp: two device pixels per point of the shown size.
         QVERIFY(qAbs(pixels.width() - 2 * 2268 / 20) <= 1);
         QVERIFY(qAbs(pixels.height() - 2 * 1701 / 20) <= 1);
     }
-    if (format == QLatin1String("DIB")) {
-        // Its own drawing: red and blue blocks over a green bar.
-        QCOMPARE(pixels.size(), QSize(40, 30));
-        QCOMPARE(pixels.pixel(10, 8), qRgb(0xd0, 0x20, 0x20));
-        QCOMPARE(pixels.pixel(30, 8), qRgb(0x20, 0x40, 0xd0));
-        QCOMPARE(pixels.pixel(20, 27), qRgb(0x20, 0xa0, 0x40));
-        QCOMPARE(pixels.pixel(20, 20), qRgb(0xff, 0xff, 0xff));
+    if (bitmapDrawing) {
+        // The bitmap's own drawing: red and blue blocks over a green bar.
+        auto near = [&pixels](double x, double y, QRgb expected) {
+            const QRgb p =
+                pixels.pixel(int(x / 40 * pixels.width()), int(y / 30 * pixels.height()));
+            return qAbs(qRed(p) - qRed(expected)) + qAbs(qGreen(p) - qGreen(expected)) +
+                       qAbs(qBlue(p) - qBlue(expected)) <
+                   30;
+        };
+        QVERIFY(near(10, 8, qRgb(0xd0, 0x20, 0x20)));
+        QVERIFY(near(30, 8, qRgb(0x20, 0x40, 0xd0)));
+        QVERIFY(near(20, 27, qRgb(0x20, 0xa0, 0x40)));
+        QVERIFY(near(20, 19, qRgb(0xff, 0xff, 0xff)));
         return;
     }
     const double difference = meanDifference(pixels, referenceImage());
@@ -192,6 +210,10 @@ void TestMetafiles::pictureChoice_data()
         << wordShapePicture("\\emfblip 0100000008000000", wmfWords()) << QStringLiteral("WMF");
     QTest::newRow("\\nonshppict alone")
         << "{\\nonshppict{\\pict" + SizeWords + wmfWords() + "}}" << QStringLiteral("WMF");
+    QTest::newRow("placeable WMF called EMF")
+        << "{\\pict\\emfblip\\picwgoal2268\\pichgoal1701\r\n" +
+               hexLines(fixture(QStringLiteral("drawing.wmf"))) + "}"
+        << QStringLiteral("WMF");
     QTest::newRow("WMF with PNG bytes, shown as PNG")
         << "{\\pict\\wmetafile8\r\n" + hexLines(makePng()) + "}" << QString();
 }

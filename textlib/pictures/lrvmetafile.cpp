@@ -94,7 +94,10 @@ bool wmfBitmapValid(const QByteArray &record, int offset)
     const qint64 rows = std::abs(qint64(height));
     if (qint64(width) * rows > (qint64(LRVMaxImageAllocationMB) << 20) / 4)
         return false;
-    const qint64 colours = bits <= 8 ? (qint64(1) << bits) : 0;
+    const quint32 used = u32(record, offset + 32);
+    qint64 colours = bits <= 8 ? (qint64(1) << bits) : 0;
+    if (bits <= 8 && used > 0 && used < quint32(colours))
+        colours = used;
     const qint64 pixels = offset + qint64(headerSize) + colours * 4;
     if (pixels > record.size())
         return false;
@@ -104,6 +107,50 @@ bool wmfBitmapValid(const QByteArray &record, int offset)
     }
     return true;
 }
+
+// Offset of the colour-usage word (palette indices or colours) of records
+// that have one; 0 for the others.
+int wmfColorUsageOffset(quint16 function)
+{
+    switch (function) {
+    case 0x0142: // DIBCREATEPATTERNBRUSH: style, colour usage
+        return 8;
+    case 0x0F43: // STRETCHDIB: raster operation, colour usage
+        return 10;
+    case 0x0D33: // SETDIBTODEV
+        return 6;
+    default:
+        return 0;
+    }
+}
+
+// The image as a 24-bit device-independent bitmap, rows from the bottom up.
+QByteArray dib24(const QImage &source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    const qint64 row = ((qint64(image.width()) * 24 + 31) / 32) * 4;
+    QByteArray dib(qsizetype(40 + row * image.height()), '\0');
+    char *header = dib.data();
+    qToLittleEndian<quint32>(40, header);
+    qToLittleEndian<qint32>(image.width(), header + 4);
+    qToLittleEndian<qint32>(image.height(), header + 8);
+    qToLittleEndian<quint16>(1, header + 12);
+    qToLittleEndian<quint16>(24, header + 14);
+    qToLittleEndian<quint32>(quint32(row * image.height()), header + 20);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        auto *out = reinterpret_cast<uchar *>(header + 40 + row * (image.height() - 1 - y));
+        for (int x = 0; x < image.width(); ++x) {
+            out[3 * x] = uchar(qBlue(pixels[x]));
+            out[3 * x + 1] = uchar(qGreen(pixels[x]));
+            out[3 * x + 2] = uchar(qRed(pixels[x]));
+        }
+    }
+    return dib;
+}
+
+// Bytes of bitmaps the check may produce for one metafile.
+constexpr qint64 MaxConvertedBitmapBytes = qint64(64) << 20;
 
 // The object table as the player fills it. The converter keeps pointers to
 // table entries in its saved states and reuses the entry of a deleted object
@@ -214,6 +261,7 @@ QByteArray LRVMetafile::checkedWmf(const QByteArray &bytes)
     // The records that pass, behind a copy of the header.
     QByteArray checked = wmf.left(WmfHeaderBytes);
     WmfObjects objects(u16(wmf, 10));
+    qint64 bitmapBytes = 0;
     qsizetype pos = WmfHeaderBytes;
     quint32 largest = 0;
     int records = 0;
@@ -231,11 +279,26 @@ QByteArray LRVMetafile::checkedWmf(const QByteArray &bytes)
         if (!wmfFunctionKept(function))
             continue;
         const int bitmap = wmfBitmapOffset(function, words);
-        if (bitmap > 0 && !wmfBitmapValid(record, bitmap))
-            continue;
+        if (bitmap > 0) {
+            // The converter draws only 24-bit bitmaps reliably: every bitmap
+            // is decoded here and handed over in that form.
+            if (!wmfBitmapValid(record, bitmap))
+                continue;
+            const QImage image = decodeDib(record.mid(bitmap));
+            if (image.isNull())
+                continue;
+            bitmapBytes += 40 + ((qint64(image.width()) * 24 + 31) / 32) * 4 * image.height();
+            if (bitmapBytes > MaxConvertedBitmapBytes)
+                continue;
+            const QByteArray converted = dib24(image);
+            record = record.left(bitmap) + converted;
+            qToLittleEndian<quint32>(quint32(record.size() / 2), record.data());
+            if (const int usage = wmfColorUsageOffset(function))
+                qToLittleEndian<quint16>(0, record.data() + usage);
+        }
         if (!objects.accept(function, record))
             continue;
-        largest = std::max(largest, words);
+        largest = std::max(largest, quint32(record.size() / 2));
         checked += record;
         if (function == 0)
             break;
