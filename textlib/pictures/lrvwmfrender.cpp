@@ -1,7 +1,10 @@
 // WMF through libwmf's raster device: the metafile is played into a
-// true-colour image that comes back as PNG bytes through a memory sink. The
-// library's allocations go through a budget and its player asks a deadline
-// after every record, so one picture cannot take unbounded memory or time.
+// true-colour image that comes back as PNG bytes through a memory sink (the
+// device's image handle cannot be released from outside the library). The
+// device does not smooth edges; at two pixels per point the picture is
+// scaled down for the screen, which smooths them there. The library's
+// allocations go through a budget and its player asks a deadline after every
+// record, so one picture cannot take unbounded memory or time.
 
 #include "lrvmetafile.h"
 
@@ -28,9 +31,6 @@ namespace {
 // would cost quadratic time.
 constexpr size_t WmfMemoryBudget = size_t(256) << 20;
 constexpr int WmfMaxBlocks = 8192;
-// Rendered pixels up to which the picture is drawn at twice the size and
-// scaled down, which smooths the edges the raster device leaves hard.
-constexpr qint64 SupersampleMaxPixels = qint64(1) << 20;
 
 struct Budget
 {
@@ -236,15 +236,12 @@ QByteArray playWmf(const QByteArray &checked, const QSize &size)
 
 QImage LRVMetafile::renderWmf(const QByteArray &checked, const QSize &size)
 {
-    const bool supersample = qint64(size.width()) * size.height() * 4 <= SupersampleMaxPixels;
-    const QSize drawn = supersample ? size * 2 : size;
-
     // The library keeps process-wide state (its font engine among it).
     static QMutex mutex;
     QByteArray png;
     {
         QMutexLocker lock(&mutex);
-        png = playWmf(checked, drawn);
+        png = playWmf(checked, size);
     }
     if (png.isEmpty())
         return QImage();
