@@ -111,6 +111,7 @@ private slots:
     void decodedAndShown();
     void pictureChoice_data();
     void pictureChoice();
+    void deviceBitmap();
     void cropping_data();
     void cropping();
     void originalKeptThroughWriter_data();
@@ -228,6 +229,24 @@ void TestMetafiles::pictureChoice()
     const QList<QTextImageFormat> images = imageFormats(result.document.get());
     QCOMPARE(images.size(), 1);
     QCOMPARE(images.first().stringProperty(LRVImageSourceFormat), format);
+}
+
+void TestMetafiles::deviceBitmap()
+{
+    // Two rows of 16 one-bit pixels, 2 bytes a row, top row first: set bits
+    // are white.
+    const RtfReadResult result = readRtf(rtfDocument(
+        "{\\pict\\wbitmap0\\picw16\\pich2\\wbmbitspixel1\\wbmplanes1\\wbmwidthbytes2 ffff0f00}"));
+    QVERIFY(result.ok);
+    const QList<QTextImageFormat> images = imageFormats(result.document.get());
+    QCOMPARE(images.size(), 1);
+    const QImage image = imageOfFormat(result.document.get(), images.first());
+    QCOMPARE(image.size(), QSize(16, 2));
+    QCOMPARE(QColor(image.pixel(0, 0)), QColor(Qt::white));
+    QCOMPARE(QColor(image.pixel(0, 1)), QColor(Qt::black));
+    QCOMPARE(QColor(image.pixel(4, 1)), QColor(Qt::white));
+    // Converted pixels, written as PNG.
+    QVERIFY(!images.first().hasProperty(LRVImageSourceData));
 }
 
 void TestMetafiles::cropping_data()
