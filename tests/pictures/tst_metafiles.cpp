@@ -367,10 +367,10 @@ QByteArray wmfRecord(quint16 function, const QByteArray &parameters)
 }
 
 // A WMF header and the given records, closed with the end record.
-QByteArray wmfWith(const QByteArray &records, bool close = true)
+QByteArray wmfWith(const QByteArray &records, bool close = true, quint16 objects = 4)
 {
     QByteArray body = records + (close ? wmfRecord(0, QByteArray()) : QByteArray());
-    return le16(1) + le16(9) + le16(0x300) + le32(quint32((18 + body.size()) / 2)) + le16(4) +
+    return le16(1) + le16(9) + le16(0x300) + le32(quint32((18 + body.size()) / 2)) + le16(objects) +
            le32(64) + le16(0) + body;
 }
 
@@ -402,6 +402,13 @@ void TestMetafiles::hostileMetafiles_data()
     for (int i = 0; i < 100000; ++i)
         saves += wmfRecord(0x001E, QByteArray());
     QTest::newRow("WMF nesting saved states") << wmfWith(saves) << false;
+    // Pens created in every slot and again, each selected once.
+    QByteArray pens;
+    for (int i = 0; i < 200000; ++i) {
+        pens += wmfRecord(0x02FA, le16(0) + le32(1) + le32(0));
+        pens += wmfRecord(0x012D, le16(quint16(i % 65535)));
+    }
+    QTest::newRow("WMF creating 200,000 pens") << wmfWith(pens, true, 0xFFFF) << false;
     QTest::newRow("EMF cut in a record") << emf.left(emf.size() - 30) << true;
     QByteArray badSize = emf;
     qToLittleEndian<quint32>(0xFFFFFFF0u, badSize.data() + 88 + 4);
