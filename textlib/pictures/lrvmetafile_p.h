@@ -12,6 +12,13 @@
 
 namespace LRVMetafile {
 
+// Callers check the size first. GCC cannot see that with sanitizers on and
+// warns for the empty array's one-byte buffer, so the warning is off here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
+
 inline quint16 u16(const QByteArray &bytes, qsizetype at)
 {
     quint16 value;
@@ -25,6 +32,10 @@ inline quint32 u32(const QByteArray &bytes, qsizetype at)
     std::memcpy(&value, bytes.constData() + at, sizeof value);
     return qFromLittleEndian(value);
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 inline qint32 i32(const QByteArray &bytes, qsizetype at)
 {
