@@ -11,7 +11,6 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
@@ -154,21 +153,20 @@ QByteArray dib24(const QImage &source)
 // Bytes of bitmaps the check may produce for one metafile.
 constexpr qint64 MaxConvertedBitmapBytes = qint64(64) << 20;
 
-// The object table as the player fills it. The converter keeps pointers to
-// table entries in its current and saved states, so deleting an object that
-// is still selected in either lets it draw with the released entry, or with
-// an object of another kind created there later. Here the table is followed
-// record by record: references are renumbered to the entry the player uses,
-// the deletion of an object still selected (now or in a saved state) is left
-// out and its entry stays taken, and a record that refers to an empty slot
-// or an object of the wrong kind is left out.
+// The object table as the player fills it. The player keeps pointers to
+// table entries in its current and saved states and does not always release
+// an entry the way it is reused, so that a selection can end up drawing with
+// a released object or one of another kind. Here every object gets an entry
+// of its own: deletions are left out, the references of the other records
+// are renumbered to the new entries, and a record that refers to an empty
+// slot or to an object of the wrong kind is left out.
 class WmfObjects
 {
 public:
     enum Kind : quint8 { None, Pen, Brush, Font, Palette, Region };
     // The player searches its table on every creation, so the table is kept
-    // small enough for that to stay cheap.
-    static constexpr int MaxEntries = 8192;
+    // small enough for that to stay cheap; objects beyond are not created.
+    static constexpr int MaxEntries = 16384;
     static constexpr size_t MaxSavedStates = 256;
 
     explicit WmfObjects(int count) : m_slots(size_t(std::max(count, 0)), -1)
@@ -194,29 +192,33 @@ public:
             return create(Palette);
         case 0x06FF: // CREATEREGION
             return create(Region);
-        case 0x01F0: // DELETEOBJECT
-            return remove(record);
+        case 0x01F0: { // DELETEOBJECT: the slot is free again, the entry stays
+            const int slot = parameter(record, 0);
+            if (slot >= 0 && size_t(slot) < m_slots.size() && m_slots[size_t(slot)] >= 0) {
+                m_slots[size_t(slot)] = -1;
+                m_freeSlots.insert(slot);
+            }
+            return false;
+        }
         case 0x012D: // SELECTOBJECT
-            return renumber(record, 0, {Pen, Brush, Font, Region}, true);
+            return renumber(record, 0, {Pen, Brush, Font, Region});
         case 0x0234: // SELECTPALETTE
-            return renumber(record, 0, {Palette}, true);
+            return renumber(record, 0, {Palette});
         case 0x012C: // SELECTCLIPREGION
         case 0x012A: // INVERTREGION
         case 0x012B: // PAINTREGION
-            return renumber(record, 0, {Region}, false);
+            return renumber(record, 0, {Region});
         case 0x0228: // FILLREGION: region, brush
         case 0x0429: // FRAMEREGION: region, brush, height, width
-            return renumber(record, 0, {Region}, false) && renumber(record, 1, {Brush}, false);
+            return renumber(record, 0, {Region}) && renumber(record, 1, {Brush});
         case 0x001E: // SAVEDC; deeper nesting than any drawing needs is left out
-            if (m_saved.size() >= MaxSavedStates)
+            if (m_depth >= MaxSavedStates)
                 return false;
-            m_saved.push_back(m_selected);
+            ++m_depth;
             return true;
         case 0x0127: // RESTOREDC
-            if (!m_saved.empty()) {
-                m_selected = m_saved.back();
-                m_saved.pop_back();
-            }
+            if (m_depth > 0)
+                --m_depth;
             return true;
         default:
             return true;
@@ -224,90 +226,41 @@ public:
     }
 
 private:
-    // Selected pen, brush, font and palette entries; -1 for none.
-    using Selection = std::array<int, 4>;
-
     static int parameter(const QByteArray &record, int index)
     {
         const qsizetype at = 6 + qsizetype(index) * 2;
         return record.size() >= at + 2 ? int(u16(record, at)) : -1;
     }
 
-    int entryOf(int slot) const
-    {
-        return slot >= 0 && size_t(slot) < m_slots.size() ? m_slots[size_t(slot)] : -1;
-    }
-
     bool create(Kind kind)
     {
-        // Both the metafile and the player take the lowest free place.
-        if (m_freeSlots.empty())
+        // The metafile takes the lowest free slot; the player gets a new
+        // entry.
+        if (m_freeSlots.empty() || entryCount() >= MaxEntries)
             return false;
-        int entry;
-        if (!m_freeEntries.empty()) {
-            entry = *m_freeEntries.begin();
-            m_freeEntries.erase(m_freeEntries.begin());
-            m_kinds[size_t(entry)] = kind;
-        } else if (entryCount() < MaxEntries) {
-            entry = entryCount();
-            m_kinds.push_back(kind);
-        } else {
-            return false;
-        }
-        m_slots[size_t(*m_freeSlots.begin())] = entry;
+        m_slots[size_t(*m_freeSlots.begin())] = entryCount();
         m_freeSlots.erase(m_freeSlots.begin());
+        m_kinds.push_back(kind);
         return true;
     }
 
-    bool remove(QByteArray &record)
+    bool renumber(QByteArray &record, int index, std::initializer_list<Kind> kinds)
     {
-        const int slot = parameter(record, 0);
-        const int entry = entryOf(slot);
-        if (entry < 0)
+        const int slot = parameter(record, index);
+        if (slot < 0 || size_t(slot) >= m_slots.size() || m_slots[size_t(slot)] < 0)
             return false;
-        m_slots[size_t(slot)] = -1;
-        m_freeSlots.insert(slot);
-        if (selected(entry))
-            return false;
-        m_kinds[size_t(entry)] = None;
-        m_freeEntries.insert(entry);
-        qToLittleEndian<quint16>(quint16(entry), record.data() + 6);
-        return true;
-    }
-
-    bool selected(int entry) const
-    {
-        if (std::find(m_selected.begin(), m_selected.end(), entry) != m_selected.end())
-            return true;
-        for (const Selection &saved : m_saved) {
-            if (std::find(saved.begin(), saved.end(), entry) != saved.end())
-                return true;
-        }
-        return false;
-    }
-
-    bool renumber(QByteArray &record, int index, std::initializer_list<Kind> kinds, bool select)
-    {
-        const int entry = entryOf(parameter(record, index));
-        if (entry < 0)
-            return false;
-        const Kind kind = m_kinds[size_t(entry)];
-        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+        const int entry = m_slots[size_t(slot)];
+        if (std::find(kinds.begin(), kinds.end(), m_kinds[size_t(entry)]) == kinds.end())
             return false;
         qToLittleEndian<quint16>(quint16(entry), record.data() + 6 + index * 2);
-        if (select && kind != Region)
-            m_selected[kind == Palette ? 3 : kind - Pen] = entry;
         return true;
     }
 
     // Entry of each slot of the metafile; -1 for a free slot.
     std::vector<int> m_slots;
     std::set<int> m_freeSlots;
-    // Kind of each entry of the player's table; None for a free entry.
     std::vector<Kind> m_kinds;
-    std::set<int> m_freeEntries;
-    Selection m_selected = {-1, -1, -1, -1};
-    std::vector<Selection> m_saved;
+    size_t m_depth = 0;
 };
 
 } // namespace

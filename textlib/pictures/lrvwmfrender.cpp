@@ -30,7 +30,7 @@ namespace {
 // live blocks (a metafile that saves its state a hundred thousand times)
 // would cost quadratic time.
 constexpr size_t WmfMemoryBudget = size_t(256) << 20;
-constexpr int WmfMaxBlocks = 8192;
+constexpr int WmfMaxBlocks = 16384;
 
 struct Budget
 {
