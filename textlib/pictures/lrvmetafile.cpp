@@ -150,6 +150,16 @@ QByteArray dib24(const QImage &source)
     return dib;
 }
 
+// A record of one 16-bit parameter.
+QByteArray wmfWordRecord(quint16 function, quint16 parameter)
+{
+    QByteArray record(8, '\0');
+    qToLittleEndian<quint32>(4, record.data());
+    qToLittleEndian<quint16>(function, record.data() + 4);
+    qToLittleEndian<quint16>(parameter, record.data() + 6);
+    return record;
+}
+
 // Bytes of bitmaps the check may produce for one metafile.
 constexpr qint64 MaxConvertedBitmapBytes = qint64(64) << 20;
 
@@ -284,6 +294,13 @@ QByteArray LRVMetafile::checkedWmf(const QByteArray &bytes)
     QByteArray checked = wmf.left(WmfHeaderBytes);
     WmfObjects objects(u16(wmf, 10));
     qint64 bitmapBytes = 0;
+    struct DrawingState
+    {
+        quint16 backgroundMode = 2; // opaque
+        quint16 textAlign = 0;
+    };
+    DrawingState state;
+    std::vector<DrawingState> saved;
     qsizetype pos = WmfHeaderBytes;
     quint32 largest = 0;
     int records = 0;
@@ -324,6 +341,23 @@ QByteArray LRVMetafile::checkedWmf(const QByteArray &bytes)
         checked += record;
         if (function == 0)
             break;
+        // The player loses the background mode and text alignment when it
+        // saves or restores its state (text then gets an opaque box): they
+        // are set again after each.
+        if (function == 0x0102 && record.size() >= 8) {
+            state.backgroundMode = u16(record, 6);
+        } else if (function == 0x012E && record.size() >= 8) {
+            state.textAlign = u16(record, 6);
+        } else if (function == 0x001E || function == 0x0127) {
+            if (function == 0x001E) {
+                saved.push_back(state);
+            } else if (!saved.empty()) {
+                state = saved.back();
+                saved.pop_back();
+            }
+            checked += wmfWordRecord(0x0102, state.backgroundMode);
+            checked += wmfWordRecord(0x012E, state.textAlign);
+        }
     }
     // The converter sizes its record buffer from the header.
     qToLittleEndian<quint32>(quint32(checked.size() / 2), checked.data() + 6);

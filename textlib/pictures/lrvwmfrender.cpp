@@ -12,12 +12,17 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // After Qt: the library's headers define short macro names.
 #include <libwmf/api.h>
@@ -163,7 +168,7 @@ public:
             }
         }
         for (size_t i = 0; i < m_names.size(); ++i)
-            m_map.push_back(wmfMapping{m_names[i].data(), m_files[i].data(), FT_ENCODING_NONE});
+            m_map.push_back(wmfMapping{m_names[i].data(), m_files[i].data(), FT_ENCODING_UNICODE});
         m_map.push_back(wmfMapping{nullptr, nullptr, FT_ENCODING_NONE});
     }
 
@@ -176,10 +181,16 @@ private:
     std::vector<wmfMapping> m_map;
 };
 
+FontTable &fontTable()
+{
+    static FontTable fonts;
+    return fonts;
+}
+
 // Plays the metafile at the given size; PNG bytes, empty on failure.
 QByteArray playWmf(const QByteArray &checked, const QSize &size)
 {
-    static FontTable fonts;
+    FontTable &fonts = fontTable();
     if (fonts.isEmpty())
         return QByteArray();
 
@@ -232,17 +243,86 @@ QByteArray playWmf(const QByteArray &checked, const QSize &size)
     return ok ? png : QByteArray();
 }
 
+// Plays the metafile in a child process, which the parent ends when it
+// takes longer than the time limit: a single record (a glyph or an arc
+// scaled far beyond the picture) can keep the library busy for minutes
+// between two deadline checks, and a crash of the library ends only the
+// child. The child sends the PNG bytes through a pipe.
+QByteArray playIsolated(const QByteArray &checked, const QSize &size)
+{
+    // Built here: the child runs nothing but the library and plain memory.
+    if (fontTable().isEmpty())
+        return QByteArray();
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return QByteArray();
+    const pid_t child = fork();
+    if (child < 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return QByteArray();
+    }
+    if (child == 0) {
+        close(pipeEnds[0]);
+        signal(SIGPIPE, SIG_IGN);
+        const QByteArray png = playWmf(checked, size);
+        const char *data = png.constData();
+        qsizetype left = png.size();
+        while (left > 0) {
+            const ssize_t written = write(pipeEnds[1], data, size_t(left));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                _exit(1);
+            data += written;
+            left -= written;
+        }
+        _exit(png.isEmpty() ? 1 : 0);
+    }
+
+    close(pipeEnds[1]);
+    QByteArray png;
+    QElapsedTimer timer;
+    timer.start();
+    bool complete = false;
+    for (;;) {
+        const qint64 left = LRVMetafileTimeLimitMs - timer.elapsed();
+        if (left <= 0)
+            break;
+        pollfd reading{pipeEnds[0], POLLIN, 0};
+        const int ready = poll(&reading, 1, int(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        char buffer[65536];
+        const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            complete = got == 0;
+            break;
+        }
+        if (png.size() + got > LRVMaxMetafileSvgBytes)
+            break;
+        png.append(buffer, qsizetype(got));
+    }
+    close(pipeEnds[0]);
+    if (!complete)
+        kill(child, SIGKILL);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QByteArray();
+    return png;
+}
+
 } // namespace
 
 QImage LRVMetafile::renderWmf(const QByteArray &checked, const QSize &size)
 {
-    // The library keeps process-wide state (its font engine among it).
-    static QMutex mutex;
-    QByteArray png;
-    {
-        QMutexLocker lock(&mutex);
-        png = playWmf(checked, size);
-    }
+    const QByteArray png = playIsolated(checked, size);
     if (png.isEmpty())
         return QImage();
     QImage image = QImage::fromData(png, "PNG");
