@@ -2,9 +2,9 @@
 // true-colour image that comes back as PNG bytes through a memory sink (the
 // device's image handle cannot be released from outside the library). The
 // device does not smooth edges; at two pixels per point the picture is
-// scaled down for the screen, which smooths them there. The library's
-// allocations go through a budget and its player asks a deadline after every
-// record, so one picture cannot take unbounded memory or time.
+// scaled down for the screen, which smooths them there. The library runs in
+// a child process ended at the time limit; inside it, its allocations go
+// through a budget and its player asks the deadline after every record.
 
 #include "lrvmetafile.h"
 
