@@ -119,25 +119,38 @@ struct FaceFiles
 };
 
 const FaceFiles Faces[] = {
-    {"Times-Roman", {"liberation2/LiberationSerif-Regular.ttf", "dejavu/DejaVuSerif.ttf"}},
-    {"Times-Italic", {"liberation2/LiberationSerif-Italic.ttf", "dejavu/DejaVuSerif-Italic.ttf"}},
-    {"Times-Bold", {"liberation2/LiberationSerif-Bold.ttf", "dejavu/DejaVuSerif-Bold.ttf"}},
+    {"Times-Roman",
+     {"truetype/liberation2/LiberationSerif-Regular.ttf", "truetype/dejavu/DejaVuSerif.ttf"}},
+    {"Times-Italic",
+     {"truetype/liberation2/LiberationSerif-Italic.ttf", "truetype/dejavu/DejaVuSerif-Italic.ttf"}},
+    {"Times-Bold",
+     {"truetype/liberation2/LiberationSerif-Bold.ttf", "truetype/dejavu/DejaVuSerif-Bold.ttf"}},
     {"Times-BoldItalic",
-     {"liberation2/LiberationSerif-BoldItalic.ttf", "dejavu/DejaVuSerif-BoldItalic.ttf"}},
-    {"Helvetica", {"liberation2/LiberationSans-Regular.ttf", "dejavu/DejaVuSans.ttf"}},
+     {"truetype/liberation2/LiberationSerif-BoldItalic.ttf",
+      "truetype/dejavu/DejaVuSerif-BoldItalic.ttf"}},
+    {"Helvetica",
+     {"truetype/liberation2/LiberationSans-Regular.ttf", "truetype/dejavu/DejaVuSans.ttf"}},
     {"Helvetica-Oblique",
-     {"liberation2/LiberationSans-Italic.ttf", "dejavu/DejaVuSans-Oblique.ttf"}},
-    {"Helvetica-Bold", {"liberation2/LiberationSans-Bold.ttf", "dejavu/DejaVuSans-Bold.ttf"}},
+     {"truetype/liberation2/LiberationSans-Italic.ttf", "truetype/dejavu/DejaVuSans-Oblique.ttf"}},
+    {"Helvetica-Bold",
+     {"truetype/liberation2/LiberationSans-Bold.ttf", "truetype/dejavu/DejaVuSans-Bold.ttf"}},
     {"Helvetica-BoldOblique",
-     {"liberation2/LiberationSans-BoldItalic.ttf", "dejavu/DejaVuSans-BoldOblique.ttf"}},
-    {"Courier", {"liberation2/LiberationMono-Regular.ttf", "dejavu/DejaVuSansMono.ttf"}},
+     {"truetype/liberation2/LiberationSans-BoldItalic.ttf",
+      "truetype/dejavu/DejaVuSans-BoldOblique.ttf"}},
+    {"Courier",
+     {"truetype/liberation2/LiberationMono-Regular.ttf", "truetype/dejavu/DejaVuSansMono.ttf"}},
     {"Courier-Oblique",
-     {"liberation2/LiberationMono-Italic.ttf", "dejavu/DejaVuSansMono-Oblique.ttf"}},
-    {"Courier-Bold", {"liberation2/LiberationMono-Bold.ttf", "dejavu/DejaVuSansMono-Bold.ttf"}},
+     {"truetype/liberation2/LiberationMono-Italic.ttf",
+      "truetype/dejavu/DejaVuSansMono-Oblique.ttf"}},
+    {"Courier-Bold",
+     {"truetype/liberation2/LiberationMono-Bold.ttf", "truetype/dejavu/DejaVuSansMono-Bold.ttf"}},
     {"Courier-BoldOblique",
-     {"liberation2/LiberationMono-BoldItalic.ttf", "dejavu/DejaVuSansMono-BoldOblique.ttf"}},
-    {"Symbol", {"dejavu/DejaVuSans.ttf", "liberation2/LiberationSans-Regular.ttf"}},
-    {"ZapfDingbats", {"dejavu/DejaVuSans.ttf", "liberation2/LiberationSans-Regular.ttf"}},
+     {"truetype/liberation2/LiberationMono-BoldItalic.ttf",
+      "truetype/dejavu/DejaVuSansMono-BoldOblique.ttf"}},
+    // Symbol text is symbol codes: only a font in that encoding shows it
+    // (Greek letters for Latin codes); the fallback shows the codes' letters.
+    {"Symbol", {"type1/urw-base35/StandardSymbolsPS.t1", "truetype/dejavu/DejaVuSans.ttf"}},
+    {"ZapfDingbats", {"type1/urw-base35/D050000L.t1", "truetype/dejavu/DejaVuSans.ttf"}},
 };
 
 // The face-to-file table handed to the library, built once per process from
@@ -147,8 +160,7 @@ class FontTable
 public:
     FontTable()
     {
-        static const char *const roots[] = {"/usr/share/fonts/truetype/",
-                                            "/usr/local/share/fonts/truetype/"};
+        static const char *const roots[] = {"/usr/share/fonts/", "/usr/local/share/fonts/"};
         for (const FaceFiles &face : Faces) {
             std::string found;
             for (const char *file : face.files) {
@@ -168,7 +180,7 @@ public:
             }
         }
         for (size_t i = 0; i < m_names.size(); ++i)
-            m_map.push_back(wmfMapping{m_names[i].data(), m_files[i].data(), FT_ENCODING_UNICODE});
+            m_map.push_back(wmfMapping{m_names[i].data(), m_files[i].data(), FT_ENCODING_NONE});
         m_map.push_back(wmfMapping{nullptr, nullptr, FT_ENCODING_NONE});
     }
 
