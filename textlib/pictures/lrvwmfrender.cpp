@@ -1,10 +1,9 @@
 // WMF through libwmf's raster device: the metafile is played into a
-// true-colour image that comes back as PNG bytes through a memory sink (the
-// device's image handle cannot be released from outside the library). The
-// device does not smooth edges; at two pixels per point the picture is
-// scaled down for the screen, which smooths them there. The library runs in
-// a child process ended at the time limit; inside it, its allocations go
-// through a budget and its player asks the deadline after every record.
+// true-colour image whose pixels come back through a pipe. The device does
+// not smooth edges; at two pixels per point the picture is scaled down for
+// the screen, which smooths them there. The library runs in a child process
+// ended at the time limit; inside it, its allocations go through a budget
+// and its player asks the deadline after every record.
 
 #include "lrvmetafile.h"
 
@@ -16,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -98,15 +98,6 @@ void *budgetRealloc(void *context, void *memory, size_t size)
 int pastDeadline(void *context, float)
 {
     return static_cast<QElapsedTimer *>(context)->hasExpired(LRVMetafileTimeLimitMs) ? 1 : 0;
-}
-
-int collectPng(void *context, char *buffer, int length)
-{
-    auto *png = static_cast<QByteArray *>(context);
-    if (length < 0 || png->size() + length > LRVMaxMetafileSvgBytes)
-        return 0;
-    png->append(buffer, length);
-    return length;
 }
 
 // The standard PostScript faces the library maps metafile font names to,
@@ -199,7 +190,9 @@ FontTable &fontTable()
     return fonts;
 }
 
-// Plays the metafile at the given size; PNG bytes, empty on failure.
+// Plays the metafile at the given size; the pixels (32-bit RGB, rows from the
+// top), empty on failure. Runs only in the child process: the device's image
+// cannot be released from outside the library and goes with the process.
 QByteArray playWmf(const QByteArray &checked, const QSize &size)
 {
     FontTable &fonts = fontTable();
@@ -227,7 +220,7 @@ QByteArray playWmf(const QByteArray &checked, const QSize &size)
         return QByteArray();
     }
 
-    QByteArray png;
+    QByteArray pixels;
     QElapsedTimer timer;
     timer.start();
     wmf_status_function(api, &timer, pastDeadline);
@@ -241,25 +234,32 @@ QByteArray playWmf(const QByteArray &checked, const QSize &size)
     ok = ok && box.BR.x > box.TL.x && box.BR.y > box.TL.y;
     if (ok) {
         wmf_gd_t *device = WMF_GD_GetData(api);
-        device->type = wmf_gd_png;
-        device->flags |= WMF_GD_OUTPUT_MEMORY | WMF_GD_OWN_BUFFER;
-        device->sink.context = &png;
-        device->sink.function = collectPng;
+        device->type = wmf_gd_image;
         device->bbox = box;
         device->width = unsigned(size.width());
         device->height = unsigned(size.height());
-        ok = wmf_play(api, 0, &box) == wmf_E_None && !budget.exceeded;
+        ok = wmf_play(api, 0, &box) == wmf_E_None && !budget.exceeded && device->gd_image;
+        if (ok) {
+            const int *colours = wmf_gd_image_pixels(device->gd_image);
+            const qsizetype count = qsizetype(size.width()) * size.height();
+            pixels.resize(count * 4);
+            auto *out = reinterpret_cast<quint32 *>(pixels.data());
+            // The device's colours carry a 7-bit transparency that is 0
+            // where drawn opaque; the picture lies on white.
+            for (qsizetype i = 0; i < count; ++i)
+                out[i] = 0xFF000000u | (quint32(colours[i]) & 0x00FFFFFFu);
+        }
     }
     wmf_mem_close(api);
     wmf_api_destroy(api);
-    return ok ? png : QByteArray();
+    return ok ? pixels : QByteArray();
 }
 
 // Plays the metafile in a child process, which the parent ends when it
 // takes longer than the time limit: a single record (a glyph or an arc
 // scaled far beyond the picture) can keep the library busy for minutes
 // between two deadline checks, and a crash of the library ends only the
-// child. The child sends the PNG bytes through a pipe.
+// child. The child sends the pixels through a pipe.
 QByteArray playIsolated(const QByteArray &checked, const QSize &size)
 {
     // Built here: the child runs nothing but the library and plain memory.
@@ -277,9 +277,9 @@ QByteArray playIsolated(const QByteArray &checked, const QSize &size)
     if (child == 0) {
         close(pipeEnds[0]);
         signal(SIGPIPE, SIG_IGN);
-        const QByteArray png = playWmf(checked, size);
-        const char *data = png.constData();
-        qsizetype left = png.size();
+        const QByteArray pixels = playWmf(checked, size);
+        const char *data = pixels.constData();
+        qsizetype left = pixels.size();
         while (left > 0) {
             const ssize_t written = write(pipeEnds[1], data, size_t(left));
             if (written < 0 && errno == EINTR)
@@ -289,11 +289,13 @@ QByteArray playIsolated(const QByteArray &checked, const QSize &size)
             data += written;
             left -= written;
         }
-        _exit(png.isEmpty() ? 1 : 0);
+        _exit(pixels.isEmpty() ? 1 : 0);
     }
 
     close(pipeEnds[1]);
-    QByteArray png;
+    const qsizetype expected = qsizetype(size.width()) * size.height() * 4;
+    QByteArray pixels;
+    pixels.reserve(expected);
     QElapsedTimer timer;
     timer.start();
     bool complete = false;
@@ -315,9 +317,9 @@ QByteArray playIsolated(const QByteArray &checked, const QSize &size)
             complete = got == 0;
             break;
         }
-        if (png.size() + got > LRVMaxMetafileSvgBytes)
+        if (pixels.size() + got > expected)
             break;
-        png.append(buffer, qsizetype(got));
+        pixels.append(buffer, qsizetype(got));
     }
     close(pipeEnds[0]);
     if (!complete)
@@ -325,22 +327,24 @@ QByteArray playIsolated(const QByteArray &checked, const QSize &size)
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!complete || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || pixels.size() != expected)
         return QByteArray();
-    return png;
+    return pixels;
 }
 
 } // namespace
 
 QImage LRVMetafile::renderWmf(const QByteArray &checked, const QSize &size)
 {
-    const QByteArray png = playIsolated(checked, size);
-    if (png.isEmpty())
+    const QByteArray pixels = playIsolated(checked, size);
+    if (pixels.isEmpty())
         return QImage();
-    QImage image = QImage::fromData(png, "PNG");
+    QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
         return QImage();
-    if (image.size() != size)
-        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        memcpy(image.scanLine(y), pixels.constData() + qsizetype(y) * size.width() * 4,
+               size_t(size.width()) * 4);
+    }
+    return image;
 }
