@@ -47,13 +47,17 @@ install(FILES
 # pkg-config: a static library needs its dependencies on every link line, a
 # shared one only at its own link.
 set(LRV_PC_PUBLIC "Qt6Core Qt6Gui Qt6Widgets")
-set(LRV_PC_PRIVATE "Qt6Core5Compat poppler-qt6 icu-uc icu-i18n")
+set(LRV_PC_PRIVATE "Qt6Core5Compat poppler-qt6 icu-uc icu-i18n Qt6Svg libwmf")
+# The EMF libraries have no pkg-config file of their own.
+set(LRV_PC_PRIVATE_LIBS "-lemf2svg -luemf")
 if(BUILD_SHARED_LIBS)
   set(LRV_PC_REQUIRES "${LRV_PC_PUBLIC}")
   set(LRV_PC_REQUIRES_PRIVATE "${LRV_PC_PRIVATE}")
+  set(LRV_PC_LIBS_EXTRA "")
 else()
   set(LRV_PC_REQUIRES "${LRV_PC_PUBLIC} ${LRV_PC_PRIVATE}")
   set(LRV_PC_REQUIRES_PRIVATE "")
+  set(LRV_PC_LIBS_EXTRA " ${LRV_PC_PRIVATE_LIBS}")
 endif()
 get_target_property(LRV_PC_LIBNAME lrvtext OUTPUT_NAME)
 # The file finds the prefix from its own place, so the installed tree can be
@@ -94,7 +98,7 @@ if(BUILD_SHARED_LIBS)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-base-dev, pkg-config")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-base-dev, qt6-5compat-dev, libpoppler-qt6-dev, libicu-dev, pkg-config")
+    "qt6-base-dev, qt6-5compat-dev, libpoppler-qt6-dev, libicu-dev, qt6-svg-dev, libwmf-dev, libemf2svg-dev, libuemf-dev, pkg-config")
 endif()
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Reads Rich Text Format into QTextDocument and writes it back out, with\n the richprobe, clipboard and crashpost programs.")

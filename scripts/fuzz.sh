@@ -14,7 +14,7 @@ build="$root/build-fuzz"
 CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLRV_FUZZ=ON -DLRV_SANITIZE=ON -DLRV_BUILD_BENCH=OFF >/dev/null
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_rtfreader fuzz_rtfroundtrip fuzz_stylestream)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_rtfreader fuzz_rtfroundtrip fuzz_stylestream fuzz_metafile)
 
 work="$build/fuzz-work"
 mkdir -p "$work"
@@ -60,6 +60,20 @@ for target in "${targets[@]}"; do
   fuzz_stylestream)
     kind=styles
     extra=()
+    ;;
+  fuzz_metafile)
+    # Seeds: the metafile and bitmap fixtures, each behind its kind byte.
+    kind=metafile
+    extra=()
+    for f in "$root"/tests/pictures/data/*.wmf "$root"/tests/regression/metafile/*.wmf; do
+      [ -f "$f" ] && { printf '\x00'; cat "$f"; } >"$corpus/$(basename "$f").seed"
+    done
+    for f in "$root"/tests/pictures/data/*.emf "$root"/tests/regression/metafile/*.emf; do
+      [ -f "$f" ] && { printf '\x01'; cat "$f"; } >"$corpus/$(basename "$f").seed"
+    done
+    for f in "$root"/tests/pictures/data/*.dib; do
+      [ -f "$f" ] && { printf '\x02'; cat "$f"; } >"$corpus/$(basename "$f").seed"
+    done
     ;;
   fuzz_rtfroundtrip)
     # The round-trip test and the bad-input replay both read this folder.

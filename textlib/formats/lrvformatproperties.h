@@ -110,6 +110,13 @@ enum LRVFormatProperty : int {
     LRVImageOriginalData = QTextFormat::UserProperty + 51,   // QByteArray
     LRVImageOriginalFormat = QTextFormat::UserProperty + 52, // QString
     LRVImageFileName = QTextFormat::UserProperty + 53,       // QString
+    // A picture Qt cannot read (WMF, EMF, DIB): its bytes as read, their kind
+    // ("WMF", "EMF", "DIB") and the part cropped off each edge of the whole
+    // picture (QVariantList of four doubles, fractions: left, top, right,
+    // bottom). The writer writes these bytes back instead of the pixels.
+    LRVImageSourceData = QTextFormat::UserProperty + 54,     // QByteArray
+    LRVImageSourceFormat = QTextFormat::UserProperty + 55,   // QString
+    LRVImageSourceCrop = QTextFormat::UserProperty + 56,     // QVariantList
 
     // List format properties. A QTextList holds the items of one RTF list at
     // one level under one parent item; these tie it back to its RTF list.

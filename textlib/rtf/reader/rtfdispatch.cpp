@@ -35,7 +35,6 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwBkmkstart:
     case KwBkmkend:
     case KwNonesttables:
-    case KwNonshppict:
     case KwListname:
     case KwListtext:
     case KwPntext:
@@ -237,6 +236,17 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwPngblip:
     case KwJpegblip:
     case KwWmetafile:
+    case KwEmfblip:
+    case KwDibitmap:
+    case KwWbitmap:
+    case KwWbmbitspixel:
+    case KwWbmwidthbytes:
+    case KwPiccropl:
+    case KwPiccropr:
+    case KwPiccropt:
+    case KwPiccropb:
+    case KwShppict:
+    case KwNonshppict:
     case KwPicscalex:
     case KwPicscaley:
     case KwPicw:

@@ -312,6 +312,15 @@ constexpr KeywordEntry keywordEntries[] = {
     {KwSn, "\\sn"},
     {KwSv, "\\sv"},
     {KwShprslt, "\\shprslt"},
+    {KwEmfblip, "\\emfblip"},
+    {KwDibitmap, "\\dibitmap"},
+    {KwWbitmap, "\\wbitmap"},
+    {KwWbmbitspixel, "\\wbmbitspixel"},
+    {KwWbmwidthbytes, "\\wbmwidthbytes"},
+    {KwPiccropl, "\\piccropl"},
+    {KwPiccropr, "\\piccropr"},
+    {KwPiccropt, "\\piccropt"},
+    {KwPiccropb, "\\piccropb"},
 };
 
 static_assert(sizeof(keywordEntries) / sizeof(keywordEntries[0]) == LRVRtfKeywordCount,

@@ -303,10 +303,20 @@ enum LRVRtfKeyword : int {
     KwSn = 296,
     KwSv = 297,
     KwShprslt = 298,
+    // Pictures Qt's image readers do not know, and picture cropping.
+    KwEmfblip = 299,
+    KwDibitmap = 300,
+    KwWbitmap = 301,
+    KwWbmbitspixel = 302,
+    KwWbmwidthbytes = 303,
+    KwPiccropl = 304,
+    KwPiccropr = 305,
+    KwPiccropt = 306,
+    KwPiccropb = 307,
 };
 
 // Number of words in the table.
-constexpr int LRVRtfKeywordCount = 295;
+constexpr int LRVRtfKeywordCount = 304;
 
 // Makes sure the two maps are filled. They are built once per process, on the
 // first use of any function here, and are read-only afterwards, so lookups

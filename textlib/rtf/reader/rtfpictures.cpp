@@ -2,6 +2,7 @@
 
 #include "lrvdocumentunits.h"
 #include "lrvformatproperties.h"
+#include "lrvmetafile.h"
 #include "lrvpdfimage.h"
 #include "lrvpicture.h"
 #include "lrvtextrtfreader_p.h"
@@ -11,7 +12,9 @@
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QUrl>
+#include <QVariantList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -45,6 +48,50 @@ QString addImageResource(QTextCursor *cursor, const QImage &image)
     return name;
 }
 
+// Size of a picture whose extent is given in hundredths of a millimetre (the
+// \picw and \pich of a metafile), in points; empty when not positive.
+QSizeF himetricToPoints(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return QSizeF();
+    return QSizeF(width / 2540.0 * 72.0, height / 2540.0 * 72.0);
+}
+
+// Shown size of a picture of its own size in points when nothing else tells.
+constexpr double DefaultMetafilePoints = 144.0;
+
+// The part of the whole cropped off before and after, as fractions; none
+// when the crop values leave nothing (negative values, which would add a
+// margin, count as none).
+void cropFractions(double before, double after, double whole, double *first, double *second)
+{
+    *first = 0;
+    *second = 0;
+    if (!(whole > 0))
+        return;
+    const double a = std::max(0.0, before) / whole;
+    const double b = std::max(0.0, after) / whole;
+    if (a + b >= 0.99)
+        return;
+    *first = a;
+    *second = b;
+}
+
+// The image without the given fractions of its edges (left, top, right,
+// bottom).
+QImage cropImage(const QImage &image, const double fractions[4])
+{
+    const int left = int(std::lround(fractions[0] * image.width()));
+    const int top = int(std::lround(fractions[1] * image.height()));
+    const int right = image.width() - int(std::lround(fractions[2] * image.width()));
+    const int bottom = image.height() - int(std::lround(fractions[3] * image.height()));
+    if (right <= left || bottom <= top)
+        return image;
+    if (left == 0 && top == 0 && right == image.width() && bottom == image.height())
+        return image;
+    return image.copy(left, top, right - left, bottom - top);
+}
+
 } // namespace
 
 void LRVRtfPictureReader::keepPictureData()
@@ -67,15 +114,65 @@ int LRVRtfPictureReader::handleWord(const LRVRtfControlWord &word)
         break;
     case KwPngblip:
         m_formatName = QStringLiteral("PNG");
+        m_kind = Kind::Other;
         d.dataMode = 1;
         break;
     case KwJpegblip:
         m_formatName = QStringLiteral("JPEG");
+        m_kind = Kind::Other;
         d.dataMode = 1;
         break;
     case KwWmetafile:
         m_formatName = QStringLiteral("WMF");
+        m_kind = Kind::Wmf;
         d.dataMode = 1;
+        break;
+    case KwEmfblip:
+        m_formatName = QStringLiteral("EMF");
+        m_kind = Kind::Emf;
+        d.dataMode = 1;
+        break;
+    case KwDibitmap:
+        m_formatName = QStringLiteral("DIB");
+        m_kind = Kind::Dib;
+        d.dataMode = 1;
+        break;
+    case KwWbitmap:
+        m_formatName = QStringLiteral("BMP");
+        m_kind = Kind::DeviceBitmap;
+        d.dataMode = 1;
+        break;
+    case KwWbmbitspixel:
+        m_bitsPerPixel = word.parameter;
+        keepPictureData();
+        break;
+    case KwWbmwidthbytes:
+        m_bytesPerRow = word.parameter;
+        keepPictureData();
+        break;
+    case KwPiccropl:
+    case KwPiccropt:
+    case KwPiccropr:
+    case KwPiccropb: {
+        const int edge = word.id == KwPiccropl   ? 0
+                         : word.id == KwPiccropt ? 1
+                         : word.id == KwPiccropr ? 2
+                                                 : 3;
+        m_crop[edge] = lrvTwipsToDocumentUnits(word.parameter);
+        keepPictureData();
+        break;
+    }
+    case KwShppict:
+        m_insertedAtShapePicture = m_inserted;
+        m_afterShapePicture = true;
+        break;
+    case KwNonshppict:
+        // The alternative of a \shppict that was shown is passed over; one
+        // that stands alone or follows a picture that could not be read is
+        // read.
+        if (m_afterShapePicture && m_inserted > m_insertedAtShapePicture)
+            d.skipGroup();
+        m_afterShapePicture = false;
         break;
     case KwPicw:
         m_picWidth = word.parameter;
@@ -148,6 +245,62 @@ void LRVRtfPictureReader::resetPictureSettings()
     m_goalHeight = -1;
     m_scaleX = -1;
     m_scaleY = -1;
+    std::fill(std::begin(m_crop), std::end(m_crop), 0.0);
+    m_kind = Kind::Other;
+    m_bitsPerPixel = 1;
+    m_bytesPerRow = 0;
+}
+
+QImage LRVRtfPictureReader::decode(QSizeF *fullSize, bool *fromSource)
+{
+    *fullSize = QSizeF();
+    *fromSource = false;
+    const QByteArray &data = d.pictureData;
+    const bool goal = m_goalWidth > 0 && m_goalHeight > 0;
+
+    QImage image;
+    if (m_kind == Kind::Wmf || m_kind == Kind::Emf) {
+        const LRVMetafileFormat format = detectMetafileFormat(
+            data, m_kind == Kind::Wmf ? LRVMetafileFormat::Wmf : LRVMetafileFormat::Emf);
+        m_formatName =
+            format == LRVMetafileFormat::Wmf ? QStringLiteral("WMF") : QStringLiteral("EMF");
+        // The shown size: the goal, else the picture's own size.
+        QSizeF points = metafileNaturalSize(data, format);
+        if (points.isEmpty())
+            points = himetricToPoints(m_picWidth, m_picHeight);
+        if (points.isEmpty())
+            points = QSizeF(DefaultMetafilePoints, DefaultMetafilePoints);
+        QSizeF units(points.width() * lrvDocumentUnitsPerPoint(),
+                     points.height() * lrvDocumentUnitsPerPoint());
+        if (goal)
+            units = QSizeF(m_goalWidth, m_goalHeight);
+        QSizeF shownPoints = units / lrvDocumentUnitsPerPoint();
+        if (m_scaleX > 0 && m_scaleY > 0) {
+            shownPoints.rwidth() *= m_scaleX / 100.0;
+            shownPoints.rheight() *= m_scaleY / 100.0;
+        }
+        image = renderMetafile(data, format, metafileRenderSize(shownPoints));
+        if (!image.isNull()) {
+            *fullSize = units;
+            *fromSource = true;
+            return image;
+        }
+    } else if (m_kind == Kind::Dib) {
+        image = decodeDib(data);
+        *fromSource = !image.isNull();
+    } else if (m_kind == Kind::DeviceBitmap) {
+        image = decodeDeviceBitmap(data, m_picWidth, m_picHeight, m_bitsPerPixel, m_bytesPerRow);
+    }
+
+    if (image.isNull()) {
+        QByteArray detectedFormat;
+        image = decodePicture(data, m_formatName.toLatin1(), &detectedFormat);
+        if (!detectedFormat.isEmpty())
+            m_formatName = QString::fromLatin1(detectedFormat);
+    }
+    if (!image.isNull() && goal)
+        *fullSize = QSizeF(m_goalWidth, m_goalHeight);
+    return image;
 }
 
 void LRVRtfPictureReader::endPicture()
@@ -155,14 +308,21 @@ void LRVRtfPictureReader::endPicture()
     if (d.pictureData.isEmpty())
         return;
 
-    QByteArray detectedFormat;
-    const QImage image = decodePicture(d.pictureData, m_formatName.toLatin1(), &detectedFormat);
-    if (!detectedFormat.isEmpty())
-        m_formatName = QString::fromLatin1(detectedFormat);
+    QSizeF fullSize;
+    bool fromSource = false;
+    QImage image = decode(&fullSize, &fromSource);
 
     d.ensureParagraph();
 
     if (!image.isNull()) {
+        // Without a goal size the pixels are the picture's size.
+        if (fullSize.isEmpty())
+            fullSize = QSizeF(image.size());
+        double crop[4];
+        cropFractions(m_crop[0], m_crop[2], fullSize.width(), &crop[0], &crop[2]);
+        cropFractions(m_crop[1], m_crop[3], fullSize.height(), &crop[1], &crop[3]);
+        image = cropImage(image, crop);
+
         QTextImageFormat format;
         format.merge(d.currentCharFormat);
         format.setName(addImageResource(d.cursor, image));
@@ -173,6 +333,15 @@ void LRVRtfPictureReader::endPicture()
             format.setProperty(LRVImageOriginalData, d.pictureData);
         }
         format.setProperty(LRVImageOriginalFormat, m_formatName);
+        if (fromSource) {
+            // Written back in their own form, which keeps a metafile a
+            // drawing for programs that can show it.
+            format.setProperty(LRVImageSourceData, d.pictureData);
+            format.setProperty(LRVImageSourceFormat, m_formatName);
+            if (crop[0] > 0 || crop[1] > 0 || crop[2] > 0 || crop[3] > 0)
+                format.setProperty(LRVImageSourceCrop,
+                                   QVariantList{crop[0], crop[1], crop[2], crop[3]});
+        }
         if (!m_fileName.isEmpty()) {
             format.setProperty(LRVImageFileName, m_fileName);
         } else {
@@ -180,12 +349,8 @@ void LRVRtfPictureReader::endPicture()
             ++d.imageCounter;
         }
 
-        double width = image.width();
-        double height = image.height();
-        if (m_goalWidth > 0 && m_goalHeight > 0) {
-            width = m_goalWidth;
-            height = m_goalHeight;
-        }
+        double width = fullSize.width() * (1.0 - crop[0] - crop[2]);
+        double height = fullSize.height() * (1.0 - crop[1] - crop[3]);
         if (m_scaleX > 0 && m_scaleY > 0) {
             width = std::round(m_scaleX * width / 100.0);
             height = std::round(m_scaleY * height / 100.0);

@@ -2,12 +2,18 @@
 
 #include "rtfcontrolword.h"
 
+#include <QImage>
+#include <QSizeF>
 #include <QString>
 
 class LRVTextRtfReaderPrivate;
 class QTextDocument;
 
-// Pictures, embedded PDF and MathML equations.
+// Pictures, embedded PDF and MathML equations. Pictures Qt's image readers
+// know are decoded by them; Windows metafiles and bitmaps without a file
+// header by the metafile unit, which renders a metafile at the size it is
+// shown at. A picture given twice (\shppict and \nonshppict) is inserted
+// once: the second form is read only when the first inserted nothing.
 class LRVRtfPictureReader
 {
 public:
@@ -24,6 +30,13 @@ public:
     int insertedCount() const { return m_inserted; }
 
 private:
+    enum class Kind { Other, Wmf, Emf, Dib, DeviceBitmap };
+
+    // The picture as pixels: by the metafile unit for the kinds Qt cannot
+    // read, by Qt's readers otherwise or when that failed. fullSize is the
+    // whole picture's display size in document units before cropping and
+    // scaling (empty when the pixel size stands for it).
+    QImage decode(QSizeF *fullSize, bool *fromSource);
     // Back to hexadecimal data after a size word that follows the format word.
     void keepPictureData();
     // Forgets the settings a picture group with data consumes.
@@ -44,5 +57,15 @@ private:
     // Percent.
     int m_scaleX = -1;
     int m_scaleY = -1;
+    // \piccropl, \piccropt, \piccropr, \piccropb in document units.
+    double m_crop[4] = {0, 0, 0, 0};
+    Kind m_kind = Kind::Other;
+    // \wbmbitspixel, \wbmwidthbytes of a device-dependent bitmap.
+    int m_bitsPerPixel = 1;
+    int m_bytesPerRow = 0;
     int m_inserted = 0;
+    // Pictures inserted when the last \shppict started, and whether no other
+    // alternative group has come since.
+    int m_insertedAtShapePicture = 0;
+    bool m_afterShapePicture = false;
 };

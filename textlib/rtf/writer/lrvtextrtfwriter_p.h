@@ -210,6 +210,12 @@ public:
                           const QTextCharFormat &nextFormat);
     void writeHyperlinkFieldStart(const QTextCharFormat &format);
     void writePicture(const QTextImageFormat &format);
+    // Sizes and bytes of a picture group: the bytes kept in their own form
+    // (metafile or bitmap, with the crop that applies to them), or the
+    // pixels as JPEG as read or PNG.
+    void writeSourcePicture(const QTextImageFormat &format, const QImage &image,
+                            const QByteArray &source, const char *blip);
+    void writeEncodedPicture(const QTextImageFormat &format, const QImage &image);
     void collectNoteDocument(const QTextFormat &format);
     void writeNoteDocument(QTextDocument *noteDocument);
 
