@@ -7,12 +7,14 @@
 #include "chartestutil.h"
 #include "lrvfontweights.h"
 #include "lrvformatproperties.h"
+#include "lrvrtfconvert.h"
 #include "lrvtextrtfreader.h"
 #include "rtftestutil.h"
 
 #include <QBrush>
 #include <QPen>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 
 class TestRtfCharFormat : public QObject
@@ -20,6 +22,8 @@ class TestRtfCharFormat : public QObject
     Q_OBJECT
 
 private slots:
+    void hiddenText_data();
+    void hiddenText();
     void property_data();
     void property();
     void boldAndNormalRuns();
@@ -253,4 +257,47 @@ void TestRtfCharFormat::plainResetsToDefaultFormat()
 }
 
 QTEST_MAIN(TestRtfCharFormat)
+void TestRtfCharFormat::hiddenText_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("kept");
+
+    QTest::newRow("a hidden group") << QByteArray("{\\rtf1 A{\\v hidden}B}") << "AB"
+                                    << "AhiddenB";
+    QTest::newRow("v0 ends it") << QByteArray("{\\rtf1 A\\v x\\v0 B}") << "AB"
+                                << "AxB";
+    QTest::newRow("plain ends it") << QByteArray("{\\rtf1 A\\v x\\plain B}") << "AB"
+                                   << "AxB";
+    QTest::newRow("hidden footnote text") << QByteArray("{\\rtf1 A{\\footnote {\\v x}n}B}") << "AnB"
+                                          << "AxnB";
+}
+
+void TestRtfCharFormat::hiddenText()
+{
+    // Hidden text is not on the page, so it is not read unless asked for;
+    // kept, it is marked and written back hidden.
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, shown);
+    QFETCH(QString, kept);
+    const RtfReadResult plain = readRtf(rtf);
+    QVERIFY(plain.ok);
+    QCOMPARE(plain.plainText(), shown);
+
+    const RtfReadResult keeping =
+        readRtf(rtf, true, [](LRVTextRtfReader &reader) { reader.setKeepHiddenText(true); });
+    QVERIFY(keeping.ok);
+    QCOMPARE(keeping.plainText(), kept);
+    bool marked = false;
+    for (QTextBlock::iterator it = keeping.document->firstBlock().begin(); !it.atEnd(); ++it)
+        marked = marked || it.fragment().charFormat().boolProperty(LRVHiddenText);
+    QVERIFY(marked);
+
+    const QByteArray written =
+        documentToRtf(keeping.document.get(), false, false, false, QString());
+    QVERIFY(written.contains("\\v "));
+    const RtfReadResult again = readRtf(written);
+    QCOMPARE(again.plainText(), shown);
+}
+
 #include "tst_rtfcharformat.moc"

@@ -45,6 +45,7 @@ void lrvCleanBaseCharFormat(QTextCharFormat &format)
         LRVNoteNumber,
         LRVNotePlainText,
         LRVNoteLook,
+        LRVHiddenText,
     };
     for (int id : removed)
         format.clearProperty(id);

@@ -101,6 +101,9 @@ enum LRVFormatProperty : int {
     // bool: the run's background is the look of an inline note, not the
     // text's own. Qt: the background is drawn; the writer leaves it out.
     LRVNoteLook = QTextFormat::UserProperty + 16,
+    // bool: hidden text (\v), kept only when the reader is asked to keep it.
+    // Qt: drawn as ordinary text; the writer writes it back with \v.
+    LRVHiddenText = QTextFormat::UserProperty + 17,
 
     // Image properties. Qt: the picture itself is Qt's image resource
     // (ImageName, ImageWidth, ImageHeight); these keep what it came from.

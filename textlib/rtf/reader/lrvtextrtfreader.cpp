@@ -182,6 +182,11 @@ QString LRVTextRtfReader::errorString() const
     return message;
 }
 
+void LRVTextRtfReader::setKeepHiddenText(bool keep)
+{
+    d->keepHiddenText = keep;
+}
+
 void LRVTextRtfReader::setIgnoreZeroRightIndent(bool ignore)
 {
     d->ignoreZeroRightIndent = ignore;

@@ -93,6 +93,10 @@ public:
     void setInsertFootnoteMarker(bool insert);
     /// The text inserted as a footnote's anchor (default "*").
     void setFootnoteMarker(const QString &marker);
+    /// With \a keep, hidden text (\\v) is read and marked with the
+    /// LRVHiddenText property; without, it is left out of the document as word
+    /// processors leave it off the page (default false).
+    void setKeepHiddenText(bool keep);
 
 private:
     LRVTextRtfReaderPrivate *d;

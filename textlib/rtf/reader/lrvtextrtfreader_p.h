@@ -120,6 +120,7 @@ public:
     // Options.
     bool removeInvalidCharacters = false;
     bool ignoreZeroRightIndent = false;
+    bool keepHiddenText = false;
     bool convertRevisionColors = true;
     bool inlineAnnotations = true;
     bool inlineFootnotes = true;

@@ -51,6 +51,14 @@ int LRVRtfCharFormatReader::handleWord(const LRVRtfControlWord &word)
     case KwScaps:
         format.setFontCapitalization(on ? QFont::SmallCaps : QFont::MixedCase);
         break;
+    case KwV:
+        // Hidden text: marked here, left out of the document when it is
+        // flushed unless the reader keeps it.
+        if (on)
+            format.setProperty(LRVHiddenText, true);
+        else
+            format.clearProperty(LRVHiddenText);
+        break;
     case KwStrike:
     case KwStriked:
         format.setFontStrikeOut(on);

@@ -83,6 +83,7 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
         return colors.handleWord(word);
 
     // Character formatting.
+    case KwV:
     case KwFs:
     case KwI:
     case KwB:

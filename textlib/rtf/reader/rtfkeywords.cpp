@@ -321,6 +321,7 @@ constexpr KeywordEntry keywordEntries[] = {
     {KwPiccropr, "\\piccropr"},
     {KwPiccropt, "\\piccropt"},
     {KwPiccropb, "\\piccropb"},
+    {KwV, "\\v"},
 };
 
 static_assert(sizeof(keywordEntries) / sizeof(keywordEntries[0]) == LRVRtfKeywordCount,

@@ -313,10 +313,11 @@ enum LRVRtfKeyword : int {
     KwPiccropr = 305,
     KwPiccropt = 306,
     KwPiccropb = 307,
+    KwV = 308,
 };
 
 // Number of words in the table.
-constexpr int LRVRtfKeywordCount = 304;
+constexpr int LRVRtfKeywordCount = 305;
 
 // Makes sure the two maps are filled. They are built once per process, on the
 // first use of any function here, and are read-only afterwards, so lookups

@@ -335,6 +335,14 @@ void LRVTextRtfReaderPrivate::flushText()
 
     cleanInvalidCharacters(pendingText);
 
+    // Hidden text is not shown, so by default it is not read.
+    if (!keepHiddenText && currentCharFormat.boolProperty(LRVHiddenText) &&
+        (destination == DestBody || destination == DestFieldResult ||
+         destination == DestAnnotation || destination == DestFootnote)) {
+        pendingText.clear();
+        return;
+    }
+
     switch (destination) {
     case DestBody:
     case DestFieldResult:

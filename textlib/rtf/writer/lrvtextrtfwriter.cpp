@@ -206,6 +206,7 @@ bool LRVTextRtfWriterPrivate::write(QTextDocument *doc, bool useDocumentAsIs)
     lists.clear();
     listNumbers.clear();
     listItemCache.clear();
+    anyHiddenText = false;
     lookupValid = false;
     collectFormats(document, true);
 
@@ -321,6 +322,7 @@ void LRVTextRtfWriterPrivate::collectFormats(QTextDocument *doc, bool withLists)
         switch (format.type()) {
         case QTextFormat::CharFormat: {
             const QTextCharFormat charFormat = format.toCharFormat();
+            anyHiddenText = anyHiddenText || charFormat.boolProperty(LRVHiddenText);
             addColour(charFormat.foreground().color());
             if (colourLinks && charFormat.isAnchor())
                 addColour(linkColour);

@@ -271,6 +271,8 @@ public:
     QList<LRVRtfCodePageRecord> codePages;
     QList<QColor> colours;
     QList<LRVRtfListEntry> lists;
+    // Some run of the document is hidden text.
+    bool anyHiddenText = false;
     // Number (1-based index into lists) of every Qt list met.
     QHash<const QTextList *, int> listNumbers;
     QList<LRVTextStyle> usedStyles;

@@ -88,6 +88,13 @@ void LRVTextRtfWriterPrivate::writeCharacterProperties(const QTextCharFormat &fo
         }
     }
 
+    // Runs can be written into a group whose first run set \v, so once a
+    // document has hidden text every run says whether it is hidden.
+    if (format.boolProperty(LRVHiddenText))
+        writeWord("\\v");
+    else if (anyHiddenText)
+        writeWord("\\v0");
+
     // A raised or lowered run: the shift as read, else Qt's baseline offset
     // (a share of the font's height) in half-points. Pictures write their
     // own shift.
