@@ -44,6 +44,18 @@ void TestRtfEncodings::decodedText_data()
     const QByteArray cyrillicFont = fontTable("{\\f0 Liberation Sans;}"
                                               "{\\f1\\fcharset204 Liberation Sans;}");
 
+    // Mac pages ICU has no converter for, through their closest relatives.
+    QTest::newRow("Mac Japanese (fcharset78) as Shift_JIS")
+        << QByteArray("{\\rtf1\\mac" + fontTable("{\\f0\\fcharset78 Osaka;}") +
+                      "\\f0 \\'83\\'65\\'83\\'58\\'83\\'67}")
+        << QString::fromUtf8("\u30C6\u30B9\u30C8");
+    QTest::newRow("Mac Korean (fcharset79) as 949")
+        << QByteArray("{\\rtf1\\mac" + fontTable("{\\f0\\fcharset79 AppleGothic;}") +
+                      "\\f0 \\'c7\\'d1}")
+        << QString::fromUtf8("\uD55C");
+    QTest::newRow("Mac Hebrew (fcharset83) as ISO 8859-8")
+        << QByteArray("{\\rtf1\\mac" + fontTable("{\\f0\\fcharset83 Raanana;}") + "\\f0 \\'e0}")
+        << QString::fromUtf8("\u05D0");
     QTest::newRow("document code page 1251")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'c0}") << QString(QChar(0x0410));
     QTest::newRow("code page 0 is the local ANSI page")

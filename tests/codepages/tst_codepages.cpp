@@ -89,8 +89,13 @@ void TestCodePages::everyCharsetCodePageIsKnownOrUnknownAsIntended_data()
     // Double-byte pages.
     for (int cp : {932, 936, 949, 950})
         QTest::addRow("%d", cp) << cp << 2;
+    // Mac pages ICU lacks, read through their closest relatives.
+    for (int cp : {10004, 10005, 10021})
+        QTest::addRow("%d", cp) << cp << 1;
+    for (int cp : {10001, 10002, 10003, 10008})
+        QTest::addRow("%d", cp) << cp << 2;
     // No converter: these borrow the previous answer.
-    for (int cp : {42, 1361, 10001, 10002, 10003, 10004, 10005, 10008, 10021})
+    for (int cp : {42, 1361})
         QTest::addRow("%d", cp) << cp << -1;
 }
 
@@ -199,8 +204,8 @@ void TestCodePages::unknownCodePageBorrowsTheLastAnswer()
 
     QCOMPARE(codePageInfo(1251).maxCharSize, 1);
     QCOMPARE(decodeBytes("\xc1", 1361), QChar(u'?'));
-    info = codePageInfo(10001);
-    QCOMPARE(info.maxCharSize, 1);
+    info = codePageInfo(10003);
+    QCOMPARE(info.maxCharSize, 2);
     QCOMPARE(info.defaultChar, QChar(u'?'));
     QCOMPARE(decodeBytes("\xc1", -7), QChar(u'?'));
 }

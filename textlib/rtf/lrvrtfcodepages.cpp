@@ -76,6 +76,23 @@ const char *converterName(int codePage)
         return "macos-29-10.2";
     case 10081:
         return "macos-35-10.2";
+    // Mac pages ICU has no converter for are read through their closest
+    // relative: the same characters at the same bytes for the letters of the
+    // script.
+    case 10001: // Mac Japanese
+        return converterName(932);
+    case 10002: // Mac Traditional Chinese
+        return converterName(950);
+    case 10003: // Mac Korean
+        return converterName(949);
+    case 10008: // Mac Simplified Chinese
+        return converterName(936);
+    case 10004: // Mac Arabic
+        return "ISO-8859-6";
+    case 10005: // Mac Hebrew
+        return "ISO-8859-8";
+    case 10021: // Mac Thai
+        return converterName(874);
     default:
         return nullptr;
     }
