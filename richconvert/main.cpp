@@ -4,25 +4,12 @@
 // only sets up the application.
 
 #include "lrvconvertcommand.h"
+#include "lrvheadlessplatform.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <memory>
-
-namespace {
-
-// Documents are laid out without a display: unless the caller chose a
-// platform, the offscreen one stands in when there is none.
-void chooseHeadlessPlatformIfNeeded()
-{
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return;
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -40,7 +27,7 @@ int main(int argc, char *argv[])
     if (command.batch && !command.worker) {
         app = std::make_unique<QCoreApplication>(argc, argv);
     } else {
-        chooseHeadlessPlatformIfNeeded();
+        lrvChooseHeadlessPlatformIfNeeded();
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
     return lrvRunConvertCommand(command, QCoreApplication::applicationFilePath());

@@ -4,6 +4,7 @@
 // Exit codes: 1 no file argument, 2 file missing, 3 file not readable,
 // 4 file could not be opened, 5 read failed, 0 success.
 
+#include "lrvheadlessplatform.h"
 #include "lrvtextrtfreader.h"
 
 #include <QApplication>
@@ -15,16 +16,6 @@
 
 namespace {
 
-// A console checker must run where no display is available: without one, the
-// offscreen platform stands in, unless the caller chose a platform.
-void chooseHeadlessPlatformIfNeeded()
-{
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return;
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-}
-
 void writeResult(const QByteArray &line)
 {
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
@@ -35,7 +26,7 @@ void writeResult(const QByteArray &line)
 
 int main(int argc, char *argv[])
 {
-    chooseHeadlessPlatformIfNeeded();
+    lrvChooseHeadlessPlatformIfNeeded();
     QApplication app(argc, argv);
 
     const QStringList arguments = QCoreApplication::arguments();

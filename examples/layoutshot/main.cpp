@@ -5,6 +5,7 @@
 //   layoutshot file.rtf [outdir] [--dpi N] [--width POINTS]
 
 #include "lrvdocumentunits.h"
+#include "lrvheadlessplatform.h"
 #include "lrvpagelayout.h"
 #include "lrvpagerenderer.h"
 #include "lrvtextrtfreader.h"
@@ -21,8 +22,7 @@
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    lrvChooseHeadlessPlatformIfNeeded();
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     double dpi = 96;

@@ -33,6 +33,22 @@
 
 namespace {
 
+// Has LibreOffice convert a file into the folder, with a private profile and
+// home there (no clash with a running office). False when it does not end.
+bool convertWithOffice(QProcess &process, const QString &office, const QTemporaryDir &dir,
+                       const QString &format, const QString &path)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+    process.setProcessEnvironment(env);
+    process.start(
+        office,
+        {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+         QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+         QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), dir.path(), path});
+    return process.waitForFinished(180000);
+}
+
 void buildDocument(QTextDocument *doc, bool withTable)
 {
     QTextCursor cursor(doc);
@@ -187,17 +203,9 @@ void TestInterop::libreOfficeReadsWriterOutput()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(rtf), rtf.size());
     }
-    // A private profile and home: no clash with a running office.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
     QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(office,
-                  {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                   QStringLiteral("-env:UserInstallation=file://") + dir.filePath("profile"),
-                   QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
-                   QStringLiteral("--outdir"), dir.path(), rtfPath});
-    QVERIFY(process.waitForFinished(180000));
+    QVERIFY(convertWithOffice(process, office, dir, QStringLiteral("txt:Text (encoded):UTF8"),
+                              rtfPath));
     QFile text(dir.filePath(QStringLiteral("interop.txt")));
     if (!text.exists() &&
         !QFile::exists(QFileInfo(office).canonicalPath() + QLatin1String("/libswlo.so")))
@@ -297,16 +305,8 @@ void TestInterop::qtDrawsLibreOfficesListLabels()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
     QProcess convert;
-    convert.setProcessEnvironment(env);
-    convert.start(office,
-                  {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                   QStringLiteral("-env:UserInstallation=file://") + dir.filePath("profile"),
-                   QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                   QStringLiteral("--outdir"), dir.path(), path});
-    QVERIFY(convert.waitForFinished(180000));
+    QVERIFY(convertWithOffice(convert, office, dir, QStringLiteral("pdf"), path));
     const QString pdf = dir.filePath(QFileInfo(path).completeBaseName() + QLatin1String(".pdf"));
     if (!QFile::exists(pdf))
         QSKIP("LibreOffice made no PDF (no word processor installed)");
