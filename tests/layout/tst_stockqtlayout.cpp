@@ -88,7 +88,7 @@ void TestStockQtLayout::indents_data()
     QTest::newRow("left indent") << QByteArray("\\li1440 ") << 96.0 << 96.0;
     QTest::newRow("hanging indent") << QByteArray("\\fi-360\\li720 ") << 24.0 << 48.0;
     QTest::newRow("first-line indent") << QByteArray("\\fi720 ") << 48.0 << 0.0;
-    QTest::newRow("indents in a style-less cell paragraph order")
+    QTest::newRow("left indent before the first-line indent")
         << QByteArray("\\li720\\fi-360 ") << 24.0 << 48.0;
 }
 
