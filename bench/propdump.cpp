@@ -26,7 +26,9 @@ QString valueText(const QVariant &v)
     if (v.canConvert<QString>() && v.typeId() != QMetaType::QByteArray)
         return v.toString();
     if (v.typeId() == QMetaType::QByteArray)
-        return QStringLiteral("bytes:%1:%2").arg(v.toByteArray().size()).arg(qHash(v.toByteArray()));
+        return QStringLiteral("bytes:%1:%2")
+            .arg(v.toByteArray().size())
+            .arg(qHash(v.toByteArray()));
     QString s;
     QDebug(&s) << v;
     return s;
@@ -51,14 +53,20 @@ void dumpFrame(QTextFrame *frame, int depth)
 {
     const QString pad(depth * 2, QLatin1Char(' '));
     if (auto *table = qobject_cast<QTextTable *>(frame)) {
-        out(pad + QStringLiteral("table %1x%2 %3").arg(table->rows()).arg(table->columns()).arg(formatText(table->format())));
+        out(pad + QStringLiteral("table %1x%2 %3")
+                      .arg(table->rows())
+                      .arg(table->columns())
+                      .arg(formatText(table->format())));
         for (int r = 0; r < table->rows(); ++r)
             for (int c = 0; c < table->columns(); ++c) {
                 const QTextTableCell cell = table->cellAt(r, c);
                 if (cell.row() != r || cell.column() != c)
                     continue;
                 out(pad + QStringLiteral(" cell %1,%2 span %3x%4 %5")
-                              .arg(r).arg(c).arg(cell.rowSpan()).arg(cell.columnSpan())
+                              .arg(r)
+                              .arg(c)
+                              .arg(cell.rowSpan())
+                              .arg(cell.columnSpan())
                               .arg(formatText(cell.format())));
             }
     } else {
@@ -79,7 +87,8 @@ void dumpFrame(QTextFrame *frame, int depth)
         out(line);
         for (auto f = block.begin(); !f.atEnd(); ++f) {
             const QTextFragment frag = f.fragment();
-            out(pad + QStringLiteral("  [") + frag.text() + QStringLiteral("] ") + formatText(frag.charFormat()));
+            out(pad + QStringLiteral("  [") + frag.text() + QStringLiteral("] ") +
+                formatText(frag.charFormat()));
         }
     }
 }
@@ -97,10 +106,14 @@ int main(int argc, char **argv)
             continue;
         QTextDocument doc;
         const bool ok = rtfToDocument(file.readAll(), &doc);
-        out(QStringLiteral("== %1 %2").arg(QString::fromLocal8Bit(argv[i])).arg(ok ? "ok" : "error"));
-        for (const char *name : {"paperSize", "leftMargin", "rightMargin", "topMargin", "bottomMargin"})
+        out(QStringLiteral("== %1 %2")
+                .arg(QString::fromLocal8Bit(argv[i]))
+                .arg(ok ? "ok" : "error"));
+        for (const char *name :
+             {"paperSize", "leftMargin", "rightMargin", "topMargin", "bottomMargin"})
             if (doc.property(name).isValid())
-                out(QStringLiteral("prop %1=%2").arg(QLatin1String(name), valueText(doc.property(name))));
+                out(QStringLiteral("prop %1=%2")
+                        .arg(QLatin1String(name), valueText(doc.property(name))));
         out(QStringLiteral("default font %1").arg(doc.defaultFont().toString()));
         dumpFrame(doc.rootFrame(), 0);
     }

@@ -62,6 +62,14 @@ void TestRtfEncodings::decodedText_data()
         << QByteArray("{\\rtf1\\ansi\\ansicpg0 \\'c0}") << QString(QChar(0x00C0));
     QTest::newRow("ansicpg without parameter is 1252")
         << QByteArray("{\\rtf1\\ansicpg1251\\ansicpg \\'c0}") << QString(QChar(0x00C0));
+    QTest::newRow("mac character set is Mac Roman")
+        << QByteArray("{\\rtf1\\mac doesn\\'d5t}") << QString::fromUtf8("doesn\u2019t");
+    QTest::newRow("pc character set is 437")
+        << QByteArray("{\\rtf1\\pc \\'82}") << QString::fromUtf8("\u00E9");
+    QTest::newRow("pca character set is 850")
+        << QByteArray("{\\rtf1\\pca \\'d0}") << QString::fromUtf8("\u00F0");
+    QTest::newRow("ansicpg after mac names the page")
+        << QByteArray("{\\rtf1\\mac\\ansicpg1251 \\'c0}") << QString(QChar(0x0410));
     QTest::newRow("1252 tilde") << QByteArray("{\\rtf1\\ansi \\'98}") << QString(QChar(0x02DC));
     QTest::newRow("1252 quotes") << QByteArray("{\\rtf1\\ansi \\'93x\\'94}")
                                  << QString::fromUtf8("\u201Cx\u201D");

@@ -46,6 +46,9 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     // Encodings and the font table.
     case KwRtf:
     case KwAnsi:
+    case KwMac:
+    case KwPc:
+    case KwPca:
     case KwAnsicpg:
     case KwCpg:
     case KwFcharset:

@@ -41,6 +41,17 @@ int LRVRtfFontTableReader::handleWord(const LRVRtfControlWord &word)
         d.documentCodePage =
             word.hasParameter && word.parameter >= 1 ? word.parameter : DefaultDocumentCodePage;
         break;
+    // The character set of the header: Mac Roman, IBM PC 437 or 850. An
+    // \ansicpg that follows still names the code page.
+    case KwMac:
+        d.documentCodePage = 10000;
+        break;
+    case KwPc:
+        d.documentCodePage = 437;
+        break;
+    case KwPca:
+        d.documentCodePage = 850;
+        break;
     case KwFonttbl:
         d.destination = DestFontTable;
         break;

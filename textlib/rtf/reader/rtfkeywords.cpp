@@ -322,6 +322,9 @@ constexpr KeywordEntry keywordEntries[] = {
     {KwPiccropt, "\\piccropt"},
     {KwPiccropb, "\\piccropb"},
     {KwV, "\\v"},
+    {KwMac, "\\mac"},
+    {KwPc, "\\pc"},
+    {KwPca, "\\pca"},
 };
 
 static_assert(sizeof(keywordEntries) / sizeof(keywordEntries[0]) == LRVRtfKeywordCount,

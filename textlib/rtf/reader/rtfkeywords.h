@@ -314,10 +314,14 @@ enum LRVRtfKeyword : int {
     KwPiccropt = 306,
     KwPiccropb = 307,
     KwV = 308,
+    // Character sets older files name instead of \ansi.
+    KwMac = 430,
+    KwPc = 431,
+    KwPca = 432,
 };
 
 // Number of words in the table.
-constexpr int LRVRtfKeywordCount = 305;
+constexpr int LRVRtfKeywordCount = 308;
 
 // Makes sure the two maps are filled. They are built once per process, on the
 // first use of any function here, and are read-only afterwards, so lookups

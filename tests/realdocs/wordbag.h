@@ -1,0 +1,150 @@
+#pragma once
+
+// Words of a text as a reader counts them, and how many of one text's words
+// another text shows.
+//
+// A word is a run of letters, marks and digits, compared after compatibility
+// normalisation and case folding; in scripts written without spaces (Han,
+// kana, Hangul, Thai) every character is a word of its own, so that where a
+// line happens to break does not matter.
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+
+using WordBag = QHash<QString, int>;
+
+inline bool isUnspacedScript(QChar::Script script)
+{
+    switch (script) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Hangul:
+    case QChar::Script_Thai:
+    case QChar::Script_Lao:
+        return true;
+    default:
+        return false;
+    }
+}
+
+inline WordBag wordBag(const QString &text)
+{
+    WordBag bag;
+    const QString normal = text.normalized(QString::NormalizationForm_KC).toCaseFolded();
+    QString word;
+    auto flush = [&] {
+        if (!word.isEmpty())
+            ++bag[word];
+        word.clear();
+    };
+    const auto codePoints = normal.toUcs4();
+    for (char32_t cp : codePoints) {
+        const QChar::Category category = QChar::category(cp);
+        const bool wordChar =
+            (category >= QChar::Mark_NonSpacing && category <= QChar::Number_Other) ||
+            (category >= QChar::Letter_Uppercase && category <= QChar::Letter_Other);
+        if (!wordChar) {
+            flush();
+            continue;
+        }
+        if (isUnspacedScript(QChar::script(cp))) {
+            flush();
+            word = QString::fromUcs4(&cp, 1);
+            flush();
+            continue;
+        }
+        word += QString::fromUcs4(&cp, 1);
+    }
+    flush();
+    return bag;
+}
+
+inline int wordCount(const WordBag &bag)
+{
+    int n = 0;
+    for (int count : bag)
+        n += count;
+    return n;
+}
+
+// Words of `reference` that `other` shows too, counting repeats.
+inline int sharedWords(const WordBag &reference, const WordBag &other)
+{
+    int n = 0;
+    for (auto it = reference.cbegin(); it != reference.cend(); ++it)
+        n += std::min(it.value(), other.value(it.key()));
+    return n;
+}
+
+// The words of `reference` that `other` lacks, most often missed first.
+inline QStringList missingWords(const WordBag &reference, const WordBag &other, int limit)
+{
+    QList<QPair<int, QString>> missing;
+    for (auto it = reference.cbegin(); it != reference.cend(); ++it) {
+        const int lack = it.value() - other.value(it.key());
+        if (lack > 0)
+            missing.append({lack, it.key()});
+    }
+    std::sort(missing.begin(), missing.end(), [](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    QStringList out;
+    for (int i = 0; i < missing.size() && i < limit; ++i)
+        out << missing.at(i).second;
+    return out;
+}
+
+// Text of a PDF as pdftotext gives it, pages separated by form feeds, with
+// the running heads and feet (lines that open or close more than one page
+// with the same text, page numbers aside) kept once: a word processor
+// repeats them on every page, the document holds them once.
+inline QString withoutRepeatedPageLines(const QString &pdfText)
+{
+    const QStringList pages = pdfText.split(QLatin1Char('\f'));
+    if (pages.size() < 3)
+        return pdfText;
+    auto key = [](QString line) {
+        line = line.simplified();
+        line.remove(QRegularExpression(QStringLiteral("\\d+")));
+        return line;
+    };
+    QHash<QString, int> edgeLines;
+    QList<QStringList> pageLines;
+    for (const QString &page : pages) {
+        QStringList lines = page.split(QLatin1Char('\n'));
+        while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+            lines.removeLast();
+        while (!lines.isEmpty() && lines.first().trimmed().isEmpty())
+            lines.removeFirst();
+        QSet<QString> seen;
+        for (int i = 0; i < lines.size(); ++i)
+            if (i < 2 || i >= lines.size() - 2)
+                seen.insert(key(lines.at(i)));
+        for (const QString &k : seen)
+            ++edgeLines[k];
+        pageLines.append(lines);
+    }
+    QSet<QString> kept;
+    QString out;
+    for (const QStringList &lines : pageLines) {
+        for (int i = 0; i < lines.size(); ++i) {
+            const bool edge = i < 2 || i >= lines.size() - 2;
+            const QString k = key(lines.at(i));
+            if (edge && edgeLines.value(k) > 1) {
+                if (kept.contains(k))
+                    continue;
+                kept.insert(k);
+            }
+            out += lines.at(i);
+            out += QLatin1Char('\n');
+        }
+        out += QLatin1Char('\f');
+    }
+    return out;
+}
