@@ -166,6 +166,7 @@ void TestRealDocuments::wordsOfText_data()
     QTest::newRow("ligature and accents")
         << QString::fromUtf8("e\xef\xac\x81rst caf\xc3\xa9")
         << QStringList{"efirst", QString::fromUtf8("caf\xc3\xa9")};
+    QTest::newRow("soft hyphen") << QString::fromUtf8("optional\u00ADhyphen") << QStringList{"optionalhyphen"};
     QTest::newRow("unspaced script by character")
         << QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac 12")
         << QStringList{QString::fromUtf8("\xe6\x97\xa5"), QString::fromUtf8("\xe6\x9c\xac"), "12"};

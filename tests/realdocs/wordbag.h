@@ -6,7 +6,8 @@
 // A word is a run of letters, marks and digits, compared after compatibility
 // normalisation and case folding; in scripts written without spaces (Han,
 // kana, Hangul, Thai) every character is a word of its own, so that where a
-// line happens to break does not matter.
+// line happens to break does not matter. Invisible format characters (soft
+// hyphens, joiners) are left out.
 
 #include <QHash>
 #include <QRegularExpression>
@@ -46,6 +47,8 @@ inline WordBag wordBag(const QString &text)
     const auto codePoints = normal.toUcs4();
     for (char32_t cp : codePoints) {
         const QChar::Category category = QChar::category(cp);
+        if (category == QChar::Other_Format)
+            continue; // soft hyphens and joiners show nothing and part no words
         const bool wordChar =
             (category >= QChar::Mark_NonSpacing && category <= QChar::Number_Other) ||
             (category >= QChar::Letter_Uppercase && category <= QChar::Letter_Other);
