@@ -7,11 +7,14 @@
 #include "lrvtextrtfreader_p.h"
 #include "rtfkeywords.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
 #include <QIODevice>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <cstring>
 
 #include <cctype>
 #include <cstdlib>
@@ -45,6 +48,22 @@ void LRVTextRtfReaderPrivate::refill(qint64 n)
     if (readPosition + n < window.size() || device->atEnd())
         return;
     const qint64 maxLength = qMin(readPosition + n - window.size() + 256, MaxLineRead);
+    if (auto *memory = qobject_cast<QBuffer *>(device)) {
+        // A QBuffer reads a line one byte per call; its bytes are at hand, so
+        // the line is found with memchr and the device moved past it, which
+        // leaves the device where readLine would.
+        const QByteArray &bytes = memory->data();
+        const qint64 position = memory->pos();
+        const qint64 length = qMin<qint64>(maxLength, bytes.size() - position);
+        if (length <= 0)
+            return;
+        const char *start = bytes.constData() + position;
+        const auto *lineEnd = static_cast<const char *>(std::memchr(start, '\n', size_t(length)));
+        const qint64 got = lineEnd ? lineEnd - start + 1 : length;
+        window.append(start, got);
+        memory->seek(position + got);
+        return;
+    }
     // QIODevice::readLine(char *, max) stores at most max - 1 bytes.
     const qsizetype oldSize = window.size();
     window.resize(oldSize + maxLength + 1);
