@@ -9,6 +9,7 @@
 #include "lrvnote.h"
 #include "lrvpagesetup.h"
 #include "lrvreadabletext.h"
+#include "lrvrtfconvert.h"
 #include "lrvtextrtfreader.h"
 
 #include <QBuffer>
@@ -31,6 +32,7 @@ private slots:
     void formatNames_data();
     void formatNames();
     void readableText();
+    void readableTextOfSpecialCharacters();
     void readableTextOfLinkedNotes();
     void pageSettingsFromRtf_data();
     void pageSettingsFromRtf();
@@ -132,6 +134,17 @@ void TestConvertFormats::readableText()
     QVERIFY(text.endsWith(QStringLiteral("\n---\n[1] Measured in bushels.\n")));
     // No object replacement character for the picture.
     QVERIFY(!text.contains(QChar::ObjectReplacementCharacter));
+}
+
+void TestConvertFormats::readableTextOfSpecialCharacters()
+{
+    // An optional hyphen shows only at a line break; a no-break space is a
+    // space and a line break a line end.
+    QTextDocument document;
+    QVERIFY(
+        rtfToDocument(QByteArray("{\\rtf1 optional\\-hyphen and\\~space\\line next}"), &document));
+    QCOMPARE(lrvDocumentToReadableText(&document),
+             QStringLiteral("optionalhyphen and space\nnext\n"));
 }
 
 void TestConvertFormats::readableTextOfLinkedNotes()

@@ -82,7 +82,7 @@ void TestRtfTokenizer::text_data()
         << QByteArray("{\\rtf1\\" + letters(62) + " after}") << "after";
     QTest::newRow("special characters")
         << QByteArray("{\\rtf1 a\\tab b\\emdash c\\{\\}\\\\\\~\\_\\-}")
-        << QString::fromUtf8("a\tb\u2014c{}\\\u00A0\u2011-");
+        << QString::fromUtf8("a\tb\u2014c{}\\\u00A0\u2011\u00AD");
     QTest::newRow("quotes and dashes")
         << QByteArray("{\\rtf1\\lquote\\rquote\\ldblquote\\rdblquote\\endash\\bullet}")
         << QString::fromUtf8("\u2018\u2019\u201C\u201D\u2013\u2022");

@@ -104,47 +104,43 @@ inline QStringList missingWords(const WordBag &reference, const WordBag &other, 
 }
 
 // Text of a PDF as pdftotext gives it, pages separated by form feeds, with
-// the running heads and feet (lines that open or close more than one page
-// with the same text, page numbers aside) kept once: a word processor
-// repeats them on every page, the document holds them once.
+// the running heads and feet kept once: a word processor repeats them on
+// every page, the document holds them once. A running line is one that
+// stands on at least two pages and on half of them or more; page numbers
+// (lines of digits alone) count as one line.
 inline QString withoutRepeatedPageLines(const QString &pdfText)
 {
-    const QStringList pages = pdfText.split(QLatin1Char('\f'));
-    if (pages.size() < 3)
+    QStringList pages = pdfText.split(QLatin1Char('\f'));
+    while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    if (pages.size() < 2)
         return pdfText;
-    auto key = [](QString line) {
-        line = line.simplified();
-        line.remove(QRegularExpression(QStringLiteral("\\d+")));
-        return line;
+    static const QRegularExpression digitsOnly(QStringLiteral("^\\d+$"));
+    auto key = [](const QString &line) {
+        const QString simple = line.simplified();
+        return digitsOnly.match(simple).hasMatch() ? QStringLiteral("#") : simple;
     };
-    QHash<QString, int> edgeLines;
-    QList<QStringList> pageLines;
+    QHash<QString, int> pagesWithLine;
     for (const QString &page : pages) {
-        QStringList lines = page.split(QLatin1Char('\n'));
-        while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-            lines.removeLast();
-        while (!lines.isEmpty() && lines.first().trimmed().isEmpty())
-            lines.removeFirst();
         QSet<QString> seen;
-        for (int i = 0; i < lines.size(); ++i)
-            if (i < 2 || i >= lines.size() - 2)
-                seen.insert(key(lines.at(i)));
+        for (const QString &line : page.split(QLatin1Char('\n')))
+            if (!line.trimmed().isEmpty())
+                seen.insert(key(line));
         for (const QString &k : seen)
-            ++edgeLines[k];
-        pageLines.append(lines);
+            ++pagesWithLine[k];
     }
+    const int running = qMax(2, (int(pages.size()) + 1) / 2);
     QSet<QString> kept;
     QString out;
-    for (const QStringList &lines : pageLines) {
-        for (int i = 0; i < lines.size(); ++i) {
-            const bool edge = i < 2 || i >= lines.size() - 2;
-            const QString k = key(lines.at(i));
-            if (edge && edgeLines.value(k) > 1) {
+    for (const QString &page : pages) {
+        for (const QString &line : page.split(QLatin1Char('\n'))) {
+            const QString k = key(line);
+            if (pagesWithLine.value(k) >= running) {
                 if (kept.contains(k))
                     continue;
                 kept.insert(k);
             }
-            out += lines.at(i);
+            out += line;
             out += QLatin1Char('\n');
         }
         out += QLatin1Char('\f');

@@ -225,6 +225,8 @@ void TestRtfWriter::textEscaper_data()
     QTest::newRow("specials") << QStringLiteral("a\u00A0b\u2011c\u2013d\u2022e\u2028f") << 0 << 1252
                               << 1 << false << false
                               << QByteArray("a\\~b\\_c\\endash d\\bullet e\\line f");
+    QTest::newRow("soft hyphen") << QStringLiteral("soft\u00ADhyphen") << 0 << 1252 << 1 << false
+                                 << false << QByteArray("soft\\-hyphen");
     QTest::newRow("control character")
         << QStringLiteral("a\x01") << 0 << 1252 << 1 << false << false << QByteArray("a\\'01");
     QTest::newRow("e acute") << e << 0 << 1252 << 1 << false << false

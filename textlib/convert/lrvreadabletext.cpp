@@ -156,6 +156,7 @@ private:
     static QString cleaned(QString s)
     {
         s.remove(QChar::ObjectReplacementCharacter);
+        s.remove(QChar::SoftHyphen);
         s.replace(QChar::LineSeparator, QLatin1Char('\n'));
         s.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
         s.replace(QChar::Nbsp, QLatin1Char(' '));

@@ -12,7 +12,8 @@
 // - Table rows are lines, their cells separated by tabs (the paragraphs of a
 //   cell joined by spaces).
 // - Pictures and other objects leave nothing; line breaks become line ends
-//   and no-break spaces spaces.
+//   and no-break spaces spaces; soft hyphens, shown only at a line break,
+//   are left out.
 // Paragraphs end with "\n".
 
 #include <QString>

@@ -26,7 +26,8 @@ QChar specialCharacter(int id)
     case KwNonBreakingSpace:
         return QChar(0x00A0);
     case KwOptionalHyphen:
-        return QChar(0x002D);
+        // A soft hyphen: shown only where a line breaks at it.
+        return QChar(0x00AD);
     case KwNonBreakingHyphen:
         return QChar(0x2011);
     case KwBackslash:

@@ -193,6 +193,10 @@ void LRVTextRtfWriterPrivate::writeEscapedText(const QString &input, int fontNum
                 output.append("\\_");
                 pendingDelimiter = false;
                 continue;
+            case 0x00AD:
+                output.append("\\-");
+                pendingDelimiter = false;
+                continue;
             case 0x2013:
                 writeWord("\\endash");
                 flushDelimiter();
