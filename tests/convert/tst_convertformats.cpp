@@ -33,6 +33,7 @@ private slots:
     void formatNames();
     void readableText();
     void readableTextOfSpecialCharacters();
+    void readableTextOfListsInCells();
     void readableTextOfLinkedNotes();
     void pageSettingsFromRtf_data();
     void pageSettingsFromRtf();
@@ -145,6 +146,23 @@ void TestConvertFormats::readableTextOfSpecialCharacters()
         rtfToDocument(QByteArray("{\\rtf1 optional\\-hyphen and\\~space\\line next}"), &document));
     QCOMPARE(lrvDocumentToReadableText(&document),
              QStringLiteral("optionalhyphen and space\nnext\n"));
+}
+
+void TestConvertFormats::readableTextOfListsInCells()
+{
+    // Numbered paragraphs in cells keep their numbers, continuing the list.
+    QTextDocument document;
+    const QByteArray list =
+        "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}"
+        "{\\levelnumbers\\'01;}}\\listid1}}{\\*\\listoverridetable{\\listoverride"
+        "\\listid1\\ls1}}";
+    QVERIFY(
+        rtfToDocument("{\\rtf1" + list +
+                          "\\pard\\ls1 one\\par\\trowd\\cellx2000\\cellx4000"
+                          "\\pard\\intbl\\ls1 two\\cell\\pard\\intbl plain\\cell\\row\\pard after}",
+                      &document));
+    QCOMPARE(lrvDocumentToReadableText(&document),
+             QStringLiteral("1. one\n2. two\tplain\n\nafter\n"));
 }
 
 void TestConvertFormats::readableTextOfLinkedNotes()

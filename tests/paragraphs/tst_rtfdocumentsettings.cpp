@@ -68,7 +68,7 @@ void TestRtfDocumentSettings::ignoredWords_data()
     QTest::newRow("header paragraphs stay paragraphs")
         << QByteArray("{\\headerl Left\\par}{\\footerf First\\par}Body") << "Left\nFirst\nBody";
     QTest::newRow("section words")
-        << QByteArray("\\sectd\\titlepg\\pgnstarts3\\pgnrestart\\pgnlcrm A\\sect\\sectd B") << "AB";
+        << QByteArray("\\sectd\\titlepg\\pgnstarts3\\pgnrestart\\pgnlcrm A\\sectd B") << "AB";
     QTest::newRow("page layout words")
         << QByteArray("\\facingp\\margmirror\\paperh20000\\margt0\\margb0 A") << "A";
     QTest::newRow("note numbering words")

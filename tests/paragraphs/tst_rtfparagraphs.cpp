@@ -33,6 +33,8 @@ private slots:
     void listTableIndentsStayOutOfTheBody();
     void insideNotes_data();
     void insideNotes();
+    void sectionBreaks_data();
+    void sectionBreaks();
 };
 
 namespace {
@@ -394,6 +396,27 @@ void TestRtfParagraphs::insideNotes()
     QCOMPARE(format.hasProperty(property), expected.isValid());
     if (expected.isValid() && expected.typeId() != QMetaType::Bool)
         QCOMPARE(format.property(property), expected);
+}
+
+// A section break ends the paragraph it stands in; one after \\par adds no
+// empty paragraph, so a read, write, read cycle keeps the paragraph count.
+void TestRtfParagraphs::sectionBreaks_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ends its paragraph") << QByteArray("item 2\\sect item 3") << "item 2\nitem 3";
+    QTest::newRow("after par") << QByteArray("a\\par\\sect\\sectd b") << "a\nb";
+    QTest::newRow("in a group") << QByteArray("{a\\sect }\\sectd b") << "a\nb";
+    QTest::newRow("at the start") << QByteArray("\\sect a") << "a";
+    QTest::newRow("inside a footnote") << QByteArray("a{\\footnote n\\sect m} b") << "anm b";
+}
+
+void TestRtfParagraphs::sectionBreaks()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    const RtfReadResult result = readRtf(rtf(body));
+    QCOMPARE(result.document->toPlainText(), text);
 }
 
 QTEST_MAIN(TestRtfParagraphs)

@@ -73,10 +73,13 @@ private:
         }
     }
 
-    void writeBlock(const QTextBlock &block, bool withLabel)
+    // List paragraphs start with their label; indented by their level outside
+    // tables, where a line holds one paragraph.
+    void writeBlock(const QTextBlock &block, bool indentLabel)
     {
-        if (withLabel && block.textList()) {
-            text += QString(LRVListLabeller::level(block) * 2, QLatin1Char(' '));
+        if (block.textList()) {
+            if (indentLabel)
+                text += QString(LRVListLabeller::level(block) * 2, QLatin1Char(' '));
             const QString label = labeller.label(block);
             if (!label.isEmpty())
                 text += label + QLatin1Char(' ');

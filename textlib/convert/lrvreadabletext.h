@@ -10,7 +10,7 @@
 //   runs that carry LRVInlineFootnote or LRVInlineAnnotation; linked notes
 //   keep their anchor text and show LRVNotePlainText.
 // - Table rows are lines, their cells separated by tabs (the paragraphs of a
-//   cell joined by spaces).
+//   cell joined by spaces, list paragraphs with their label, not indented).
 // - Pictures and other objects leave nothing; line breaks become line ends
 //   and no-break spaces spaces; soft hyphens, shown only at a line break,
 //   are left out.

@@ -84,6 +84,8 @@ public:
     // Ends the cursor's paragraph and starts an empty one with the current
     // formats, remembered so the next text needs no look at the document.
     void breakParagraph();
+    // Whether the paragraph being read holds text or objects already.
+    bool paragraphHasContent() const;
     // The empty block at the cursor: whether the cursor is still where it was
     // remembered, remembering it, writing the formats noted for it since
     // (after checking that the document kept its length), and writing them

@@ -138,6 +138,7 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwLine:
     case KwPar:
     case KwParLineFeed:
+    case KwSect:
     case KwPage:
     case KwPard:
     case KwKeepn:

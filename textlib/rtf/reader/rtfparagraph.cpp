@@ -116,6 +116,12 @@ int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
     case KwParLineFeed:
         d.breakParagraph();
         break;
+    case KwSect:
+        // A section ends its last paragraph: "text\sect" is a paragraph of
+        // its own, while "text\par\sect" does not add an empty one.
+        if (!d.insideNote() && d.paragraphHasContent())
+            d.breakParagraph();
+        break;
     case KwPage: {
         d.releaseCursor();
         d.ensureParagraph();

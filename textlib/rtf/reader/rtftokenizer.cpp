@@ -559,6 +559,13 @@ bool LRVTextRtfReaderPrivate::setFormatsIfBlockEmpty(const QTextCharFormat &char
     return true;
 }
 
+bool LRVTextRtfReaderPrivate::paragraphHasContent() const
+{
+    if (!bodyRun.isEmpty() && bodyRunCursor == cursor)
+        return true;
+    return paragraphStarted && cursor && cursor->positionInBlock() > 0;
+}
+
 void LRVTextRtfReaderPrivate::breakParagraph()
 {
     // Held-back text goes in and the ending block gets its formats.
