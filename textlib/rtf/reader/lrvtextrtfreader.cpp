@@ -13,7 +13,8 @@
 
 LRVTextRtfReaderPrivate::LRVTextRtfReaderPrivate(QIODevice *inputDevice)
     : device(inputDevice), fonts(*this), colors(*this), characters(*this), paragraphs(*this),
-      styleSheet(*this), settings(*this), tables(*this), lists(*this), pictures(*this),
+      styleSheet(*this), settings(*this), tables(*this), lists(*this), legacyLists(*this),
+      pictures(*this),
       fields(*this), notes(*this), shapes(*this)
 {
 }

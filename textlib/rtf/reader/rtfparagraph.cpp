@@ -113,6 +113,8 @@ int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
     switch (word.id) {
     case KwPar:
     case KwParLineFeed:
+        d.insertHeldNumberText();
+        d.legacyLists.endParagraph(format);
         d.breakParagraph();
         break;
     case KwPage: {
