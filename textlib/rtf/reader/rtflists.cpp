@@ -374,17 +374,22 @@ void LRVRtfListReader::resolveLists()
     qint64 work = 0;
     for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
+        // The empty paragraph after the last \par is no item: RTF ends a
+        // paragraph with \par, and the list formats it inherits show no
+        // number there.
+        const bool trailingEmpty = !block.next().isValid() && block.length() <= 1;
         if (format.hasProperty(LRVLegacyListRun)) {
             // The run mark of the older numbering is the reader's own: it
             // leaves the document, and a paragraph with no \ls of its own
             // joins the list made for its run.
             const int run = format.intProperty(LRVLegacyListRun);
             format.clearProperty(LRVLegacyListRun);
-            if (!format.hasProperty(LRVListOverride) && run >= 0 && run < legacyRuns)
+            if (!format.hasProperty(LRVListOverride) && run >= 0 && run < legacyRuns &&
+                !trailingEmpty)
                 format.setProperty(LRVListOverride, legacyBase + run);
             QTextCursor(block).setBlockFormat(format);
         }
-        if (!format.hasProperty(LRVListOverride))
+        if (!format.hasProperty(LRVListOverride) || trailingEmpty)
             continue;
         const int overrideNumber = format.intProperty(LRVListOverride);
         const int rtfLevel =
