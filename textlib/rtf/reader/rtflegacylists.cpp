@@ -258,9 +258,10 @@ QString LRVRtfLegacyListReader::bulletText(const Settings &settings) const
     bool symbolFont = false;
     bool wingdings = false;
     if (settings.font >= 0 && d.fonts.contains(settings.font)) {
-        symbolFont = d.fonts.codePage(settings.font) == 42;
-        wingdings = d.fonts.font(settings.font).family().contains(QLatin1String("Wingdings"),
-                                                                   Qt::CaseInsensitive);
+        const QString name = d.fonts.name(settings.font);
+        wingdings = name.contains(QLatin1String("Wingdings"), Qt::CaseInsensitive);
+        symbolFont = d.fonts.codePage(settings.font) == 42 ||
+                     name.contains(QLatin1String("Symbol"), Qt::CaseInsensitive);
     }
     for (QChar &c : text) {
         const char16_t mapped =
@@ -368,8 +369,8 @@ void LRVRtfLegacyListReader::applyParagraph()
     default: {
         // A group without a level word numbers the paragraph as body text.
         const LRVListLevelDef def = levelOf(s);
-        const QString key = QStringLiteral("n%1:%2:%3").arg(def.type).arg(def.startAt).arg(
-            def.levelText);
+        const QString key =
+            QStringLiteral("n%1:%2:%3").arg(def.type).arg(def.startAt).arg(def.levelText);
         run = !s.restart && lastRun >= 0 && runs.at(lastRun).key == key ? lastRun
                                                                         : newRun({def}, key);
         break;
