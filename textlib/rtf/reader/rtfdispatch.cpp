@@ -117,6 +117,9 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwUp:
     case KwDn:
     case KwLrvrevlvl:
+    case KwExpnd:
+    case KwExpndtw:
+    case KwCharscalex:
         return characters.handleWord(word);
 
     // Breaks, special characters and paragraph formatting.
@@ -162,6 +165,10 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwLtrpar:
     case KwRtlpar:
     case KwOutlinelevel:
+    case KwCbpat:
+    case KwCfpat:
+    case KwShading:
+    case KwContextualspace:
         return paragraphs.handleWord(word);
 
     case KwStylesheet:

@@ -179,6 +179,7 @@ int LRVTextRtfReaderPrivate::parse()
 
     releaseCursor();
     lists.resolveLists();
+    paragraphs.applyContextualSpacing();
 
     if (recorded == NoError && !destinationStack.isEmpty())
         recorded = UnmatchedCloseBraceError;
