@@ -30,7 +30,8 @@ namespace {
 QByteArray document(const QByteArray &body)
 {
     return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Serif;}}"
-           "{\\colortbl;\\red255\\green0\\blue0;\\red255\\green255\\blue0;\\red0\\green0\\blue255;}\n" +
+           "{\\colortbl;\\red255\\green0\\blue0;\\red255\\green255\\blue0;\\red0\\green0\\blue255;}"
+           "\n" +
            body + "}";
 }
 
@@ -76,8 +77,8 @@ void TestRtfWordFormatting::characters_data()
     QTest::newRow("huge spacing is cut") << QByteArray("\\expnd2000000000") << 31680 << 0;
     QTest::newRow("\\charscalex") << QByteArray("\\charscalex150") << 0 << 150;
     QTest::newRow("\\charscalex100 is none") << QByteArray("\\charscalex100") << 0 << 0;
-    QTest::newRow("scaling beyond Qt's range is cut") << QByteArray("\\charscalex9000") << 0
-                                                      << 4000;
+    QTest::newRow("scaling beyond Qt's range is cut")
+        << QByteArray("\\charscalex9000") << 0 << 4000;
     QTest::newRow("both") << QByteArray("\\expndtw-20\\charscalex80") << -20 << 80;
 }
 
@@ -96,7 +97,7 @@ void TestRtfWordFormatting::characters()
         // Every run carries Qt's font properties; none means Qt's defaults.
         auto spacingOf = [](const QTextCharFormat &f) {
             return f.fontLetterSpacingType() == QFont::AbsoluteSpacing ? f.fontLetterSpacing()
-                                                                        : 0.0;
+                                                                       : 0.0;
         };
         auto stretchOf = [](const QTextCharFormat &f) {
             return f.fontStretch() == 100 ? 0 : f.fontStretch();
@@ -120,8 +121,8 @@ void TestRtfWordFormatting::shading_data()
     QTest::newRow("background colour") << QByteArray("\\cbpat2") << QColor(255, 255, 0);
     QTest::newRow("half pattern over background")
         << QByteArray("\\cbpat2\\cfpat3\\shading5000") << QColor(128, 128, 128);
-    QTest::newRow("share alone: black on white") << QByteArray("\\shading2000")
-                                                 << QColor(204, 204, 204);
+    QTest::newRow("share alone: black on white")
+        << QByteArray("\\shading2000") << QColor(204, 204, 204);
     QTest::newRow("pattern colour alone: nothing") << QByteArray("\\cfpat1") << QColor();
     QTest::newRow("unknown colour: nothing") << QByteArray("\\cbpat99") << QColor();
     QTest::newRow("share beyond the whole is cut")

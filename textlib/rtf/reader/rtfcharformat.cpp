@@ -60,7 +60,8 @@ int LRVRtfCharFormatReader::handleWord(const LRVRtfControlWord &word)
         // Spacing between letters: \expnd in quarter points, \expndtw in
         // twips; Qt adds it after every character.
         const qint64 twips = word.id == KwExpnd ? qint64(word.parameter) * 5 : word.parameter;
-        const int bounded = int(qBound<qint64>(-MaxLetterSpacingTwips, twips, MaxLetterSpacingTwips));
+        const int bounded =
+            int(qBound<qint64>(-MaxLetterSpacingTwips, twips, MaxLetterSpacingTwips));
         if (bounded == 0) {
             format.clearProperty(QTextFormat::FontLetterSpacing);
             format.clearProperty(QTextFormat::FontLetterSpacingType);
