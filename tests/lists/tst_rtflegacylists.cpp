@@ -310,7 +310,9 @@ void TestRtfLegacyLists::numberingOutsideTheBodyIsIgnored()
 
 void TestRtfLegacyLists::overrideLevelStartNumbers()
 {
-    // Two overrides of one list: the second starts its first level at 5.
+    // Overrides of one list: the second starts its first level at 5; the
+    // level format of the third (as Word writes it for old bullets) changes
+    // neither the list nor the paragraphs.
     const QByteArray rtf = document(
         "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1"
         "{\\leveltext \\'02\\'00.;}}{\\listlevel\\levelnfc4\\levelstartat1"
@@ -320,7 +322,7 @@ void TestRtfLegacyLists::overrideLevelStartNumbers()
         "\\lfolevel\\listoverridestartat\\levelstartat5}"
         "{\\lfolevel\\listoverridestartat\\levelstartat3}\\ls2}"
         "{\\listoverride\\listid1\\listoverridecount1{\\lfolevel\\listoverrideformat"
-        "{\\listlevel\\levelstartat9}}\\ls3}}"
+        "{\\listlevel\\levelstartat9{\\leveltext \\'01\\u-3913 ?;}\\fi-360\\li720}}\\ls3}}"
         "\\pard\\ls1 A\\par\\pard\\ls1 B\\par\\pard\\ls2 C\\par\\pard\\ls2\\ilvl1 D\\par"
         "\\pard\\ls3 E\\par");
     const RtfReadResult first = readRtf(rtf);

@@ -22,6 +22,15 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     // Inside a shape only the shape's own words and its picture count.
     if (shapes.passesOver(id))
         return NoError;
+    // Of a list-override level only its start number is read: its level
+    // format (a \listlevel group) must not reach the list table or the
+    // paragraph.
+    if (destination == DestListOverrideLevel && id != KwLevelstartat &&
+        id != KwListoverridestartat) {
+        if (id == KwListlevel || id == KwLeveltext || id == KwLevelmarker)
+            skipGroup();
+        return NoError;
+    }
     // Inside the number text of older numbering only the number's own
     // characters and formats count.
     if (destination == DestLegacyNumberText && !LRVRtfLegacyListReader::actsInNumberText(id))
