@@ -63,8 +63,10 @@ int LRVRtfCharFormatReader::handleWord(const LRVRtfControlWord &word)
         const int bounded =
             int(qBound<qint64>(-MaxLetterSpacingTwips, twips, MaxLetterSpacingTwips));
         if (bounded == 0) {
-            format.clearProperty(QTextFormat::FontLetterSpacing);
-            format.clearProperty(QTextFormat::FontLetterSpacingType);
+            // No spacing: an absolute spacing set before ends, anything
+            // else (Qt's own font properties) stays as it is.
+            if (format.fontLetterSpacingType() == QFont::AbsoluteSpacing)
+                format.setFontLetterSpacing(0);
         } else {
             format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
             format.setFontLetterSpacing(lrvTwipsToDocumentUnits(bounded));
