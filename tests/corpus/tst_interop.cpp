@@ -12,6 +12,7 @@
 
 #include "corpustext.h"
 #include "lrvlistmodel.h"
+#include "lrvlistnumbering.h"
 #include "lrvrtfconvert.h"
 #include "lrvtextrtfreader.h"
 #include "writerprobe.h"
@@ -160,6 +161,8 @@ private slots:
     void libreOfficeReadsWriterOutput();
     void qtDrawsLibreOfficesListLabels_data();
     void qtDrawsLibreOfficesListLabels();
+    void libreOfficeShowsTheNumbersOfWrittenLegacyLists_data();
+    void libreOfficeShowsTheNumbersOfWrittenLegacyLists();
 
 private:
     void compareListLabels(const QTextDocument &doc, const QString &officeText);
@@ -288,8 +291,15 @@ void TestInterop::qtDrawsLibreOfficesListLabels_data()
     QTest::addColumn<QString>("path");
     for (const char *folder : {"/tests/lists/data", "/tests/corpus/rtf"}) {
         const QDir dir(QLatin1String(LRV_SOURCE_DIR) + QLatin1String(folder));
-        for (const QString &name : dir.entryList({QStringLiteral("*.rtf")}, QDir::Files))
+        for (const QString &name : dir.entryList({QStringLiteral("*.rtf")}, QDir::Files)) {
+            // LibreOffice reads the older paragraph numbering its own way (all
+            // body-level numbering one list, start numbers and outline levels
+            // not shown); what it shows of our written form of those files is
+            // checked below.
+            if (name.startsWith(QLatin1String("pn-")))
+                continue;
             QTest::newRow(qPrintable(name)) << dir.filePath(name);
+        }
     }
 }
 
@@ -342,6 +352,71 @@ void TestInterop::qtDrawsLibreOfficesListLabels()
             break;
         }
     }
+}
+
+void TestInterop::libreOfficeShowsTheNumbersOfWrittenLegacyLists_data()
+{
+    QTest::addColumn<QString>("path");
+    const QDir dir(QLatin1String(LRV_SOURCE_DIR) + QLatin1String("/tests/lists/data"));
+    for (const QString &name : dir.entryList({QStringLiteral("pn-*.rtf")}, QDir::Files))
+        QTest::newRow(qPrintable(name)) << dir.filePath(name);
+}
+
+void TestInterop::libreOfficeShowsTheNumbersOfWrittenLegacyLists()
+{
+    // Numbering read from \pn groups is written as lists of the list table:
+    // LibreOffice shows every item of our written file with the number or
+    // bullet we read (the one the producing program wrote in \pntext).
+    QFETCH(QString, path);
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (office.isEmpty() || pdftotext.isEmpty())
+        QSKIP("LibreOffice (soffice) or pdftotext is not installed");
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QTextDocument doc;
+    QBuffer buffer;
+    buffer.setData(file.readAll());
+    LRVTextRtfReader reader(&buffer);
+    QVERIFY(reader.read(&doc));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString written = dir.filePath(QStringLiteral("written.rtf"));
+    QFile out(written);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(documentToRtf(&doc, false, true, false, QString()));
+    out.close();
+    QProcess convert;
+    QVERIFY(convertWithOffice(convert, office, dir, QStringLiteral("pdf"), written));
+    const QString pdf = dir.filePath(QStringLiteral("written.pdf"));
+    if (!QFile::exists(pdf))
+        QSKIP("LibreOffice made no PDF (no word processor installed)");
+    QProcess text;
+    text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    const QStringList officeLines =
+        QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
+
+    int compared = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        QTextList *list = block.textList();
+        const QString item = block.text().simplified();
+        if (!list || item.isEmpty())
+            continue;
+        QString officeLabel;
+        for (const QString &line : officeLines) {
+            const QString simplified = line.simplified();
+            if (simplified.endsWith(item) && simplified.size() > item.size()) {
+                officeLabel = simplified.left(simplified.size() - item.size()).simplified();
+                break;
+            }
+        }
+        QCOMPARE(officeLabel, listItemText(list, block));
+        ++compared;
+    }
+    QVERIFY(compared > 0);
 }
 
 QTEST_MAIN(TestInterop)

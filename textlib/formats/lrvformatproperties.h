@@ -105,6 +105,30 @@ enum LRVFormatProperty : int {
     // Qt: drawn as ordinary text; the writer writes it back with \v.
     LRVHiddenText = QTextFormat::UserProperty + 17,
 
+    // Paragraph numbering, spacing and shading that Word and WordPad write.
+
+    // int, only during a read: the run of older paragraph numbering (\pn) a
+    // paragraph belongs to; the reader turns it into the paragraph's list.
+    // Qt: nothing (removed before the read returns).
+    LRVLegacyListRun = QTextFormat::UserProperty + 25,
+    // bool: no space between paragraphs of the same style
+    // (\contextualspace). Qt: shown through TopMargin and BottomMargin, which
+    // the reader sets to 0 between two such paragraphs of one style; the
+    // spacing they had is kept in LRVSpaceBefore and LRVSpaceAfter.
+    LRVContextualSpacing = QTextFormat::UserProperty + 26,
+    // Paragraph shading: int share of the pattern colour in 1/10000
+    // (\shading), QColor of the pattern (\cfpat) and of the background
+    // (\cbpat). Qt: shown through BackgroundBrush, the two colours mixed by
+    // the share.
+    LRVParagraphShading = QTextFormat::UserProperty + 27,
+    LRVParagraphPatternColor = QTextFormat::UserProperty + 28,
+    LRVParagraphFillColor = QTextFormat::UserProperty + 29,
+    // double, document units: the paragraph's own space before and after,
+    // where contextual spacing set TopMargin or BottomMargin to 0. Qt:
+    // nothing; for the writer.
+    LRVSpaceBefore = QTextFormat::UserProperty + 30,
+    LRVSpaceAfter = QTextFormat::UserProperty + 31,
+
     // Image properties. Qt: the picture itself is Qt's image resource
     // (ImageName, ImageWidth, ImageHeight); these keep what it came from.
     LRVMathMLSource = QTextFormat::UserProperty + 4,         // QString

@@ -11,6 +11,7 @@
 #include "rtfdocumentsettings.h"
 #include "rtffields.h"
 #include "rtffonttable.h"
+#include "rtflegacylists.h"
 #include "rtflists.h"
 #include "rtfnotes.h"
 #include "rtfparagraph.h"
@@ -86,6 +87,9 @@ public:
     void breakParagraph();
     // Whether the paragraph being read holds text or objects already.
     bool paragraphHasContent() const;
+    // Inserts the number text of a \pntext group at the paragraph's start
+    // when no list carries the paragraph's number.
+    void insertHeldNumberText();
     // The empty block at the cursor: whether the cursor is still where it was
     // remembered, remembering it, writing the formats noted for it since
     // (after checking that the document kept its length), and writing them
@@ -206,6 +210,7 @@ public:
     LRVRtfDocumentSettings settings;
     LRVRtfTableReader tables;
     LRVRtfListReader lists;
+    LRVRtfLegacyListReader legacyLists;
     LRVRtfPictureReader pictures;
     LRVRtfFieldReader fields;
     LRVRtfNoteReader notes;

@@ -1,5 +1,6 @@
 #include "rtfcharformat.h"
 
+#include "lrvdocumentunits.h"
 #include "lrvfontweights.h"
 #include "lrvformatproperties.h"
 #include "lrvtextrtfreader_p.h"
@@ -13,6 +14,9 @@ namespace {
 
 // \fs with a size of at most one point (or none) gives this size.
 constexpr double DefaultPointSize = 10.0;
+// Letter spacing beyond a page width and stretch beyond Qt's range are cut.
+constexpr qint64 MaxLetterSpacingTwips = 31680;
+constexpr int MaxStretch = 4000;
 
 void setUnderlineStyle(QTextCharFormat &format, QTextCharFormat::UnderlineStyle style)
 {
@@ -50,6 +54,31 @@ int LRVRtfCharFormatReader::handleWord(const LRVRtfControlWord &word)
         break;
     case KwScaps:
         format.setFontCapitalization(on ? QFont::SmallCaps : QFont::MixedCase);
+        break;
+    case KwExpnd:
+    case KwExpndtw: {
+        // Spacing between letters: \expnd in quarter points, \expndtw in
+        // twips; Qt adds it after every character.
+        const qint64 twips = word.id == KwExpnd ? qint64(word.parameter) * 5 : word.parameter;
+        const int bounded =
+            int(qBound<qint64>(-MaxLetterSpacingTwips, twips, MaxLetterSpacingTwips));
+        if (bounded == 0) {
+            // No spacing: an absolute spacing set before ends, anything
+            // else (Qt's own font properties) stays as it is.
+            if (format.fontLetterSpacingType() == QFont::AbsoluteSpacing)
+                format.setFontLetterSpacing(0);
+        } else {
+            format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            format.setFontLetterSpacing(lrvTwipsToDocumentUnits(bounded));
+        }
+        break;
+    }
+    case KwCharscalex:
+        // Horizontal scaling in percent, Qt's stretch factor.
+        if (!word.hasParameter || word.parameter == 100 || word.parameter <= 0)
+            format.clearProperty(QTextFormat::FontStretch);
+        else
+            format.setFontStretch(qMin(word.parameter, MaxStretch));
         break;
     case KwV:
         // Hidden text: marked here, left out of the document when it is

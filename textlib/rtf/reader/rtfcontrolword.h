@@ -41,4 +41,14 @@ enum LRVRtfDestination : int {
     DestShapeInstruction = 24,
     DestShapePropertyName = 25,
     DestShapePictureValue = 26,
+    // Older paragraph numbering: a paragraph's \pn group, a section's
+    // \pnseclvl group, the text before and after the number, and the
+    // number a \pntext group shows.
+    DestLegacyNumbering = 40,
+    DestLegacySectionLevel = 41,
+    DestLegacyTextBefore = 42,
+    DestLegacyTextAfter = 43,
+    DestLegacyNumberText = 44,
+    // An \lfolevel group of a list override.
+    DestListOverrideLevel = 45,
 };

@@ -22,6 +22,19 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     // Inside a shape only the shape's own words and its picture count.
     if (shapes.passesOver(id))
         return NoError;
+    // Of a list-override level only its start number is read: its level
+    // format (a \listlevel group) must not reach the list table or the
+    // paragraph.
+    if (destination == DestListOverrideLevel && id != KwLevelstartat &&
+        id != KwListoverridestartat) {
+        if (id == KwListlevel || id == KwLeveltext || id == KwLevelmarker)
+            skipGroup();
+        return NoError;
+    }
+    // Inside the number text of older numbering only the number's own
+    // characters and formats count.
+    if (destination == DestLegacyNumberText && !LRVRtfLegacyListReader::actsInNumberText(id))
+        return NoError;
 
     switch (id) {
     case KwNone:
@@ -37,8 +50,6 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwNonesttables:
     case KwListname:
     case KwListtext:
-    case KwPntext:
-    case KwLfolevel:
     case KwInfo:
         skipGroup();
         return NoError;
@@ -118,6 +129,9 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwUp:
     case KwDn:
     case KwLrvrevlvl:
+    case KwExpnd:
+    case KwExpndtw:
+    case KwCharscalex:
         return characters.handleWord(word);
 
     // Breaks, special characters and paragraph formatting.
@@ -164,6 +178,10 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwLtrpar:
     case KwRtlpar:
     case KwOutlinelevel:
+    case KwCbpat:
+    case KwCfpat:
+    case KwShading:
+    case KwContextualspace:
         return paragraphs.handleWord(word);
 
     case KwStylesheet:
@@ -233,8 +251,38 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwLs:
     case KwListoverride:
     case KwIlvl:
+    case KwLfolevel:
+    case KwListoverridestartat:
         releaseCursor();
         return lists.handleWord(word);
+
+    // Older paragraph numbering.
+    case KwPn:
+    case KwPnlvl:
+    case KwPnlvlblt:
+    case KwPnlvlbody:
+    case KwPnlvlcont:
+    case KwPndec:
+    case KwPnucrm:
+    case KwPnlcrm:
+    case KwPnucltr:
+    case KwPnlcltr:
+    case KwPnord:
+    case KwPncard:
+    case KwPnordt:
+    case KwPnstart:
+    case KwPnindent:
+    case KwPnhang:
+    case KwPntxta:
+    case KwPntxtb:
+    case KwPnf:
+    case KwPnb:
+    case KwPni:
+    case KwPnrestart:
+    case KwPnseclvl:
+    case KwPnprev:
+    case KwPntext:
+        return legacyLists.handleWord(word);
 
     // Pictures and embedded objects.
     case KwPict:
@@ -308,6 +356,10 @@ void LRVTextRtfReaderPrivate::endGroup()
         break;
     case DestLevelText:
         lists.endLevelText();
+        break;
+    case DestLegacyNumbering:
+    case DestLegacySectionLevel:
+        legacyLists.endGroup();
         break;
     case DestPicture:
         pictures.endPicture();

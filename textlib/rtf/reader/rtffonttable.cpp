@@ -127,6 +127,11 @@ void LRVRtfFontTableReader::selectDefaultFont()
     d.fontCodePage = -1;
 }
 
+namespace {
+// Names are kept for recognising symbol fonts; longer ones are cut.
+constexpr qsizetype MaxKeptFontName = 64;
+} // namespace
+
 void LRVRtfFontTableReader::enterFont(const QString &pendingName)
 {
     QString name = pendingName.trimmed();
@@ -139,8 +144,10 @@ void LRVRtfFontTableReader::enterFont(const QString &pendingName)
     bool matched = false;
     const QFont font = fontFromName(name, m_familyHint, &base, &matched);
     // A name that matched no installed family does not replace an entry.
-    if (matched || !m_fonts.contains(m_currentFont))
+    if (matched || !m_fonts.contains(m_currentFont)) {
         m_fonts.insert(m_currentFont, font);
+        m_names.insert(m_currentFont, name.left(MaxKeptFontName));
+    }
     m_familyHint = QFont::AnyStyle;
 }
 

@@ -31,6 +31,8 @@ public:
     QFont font(int number) const { return m_fonts.value(number); }
     // The code page of an entry; -1 when it has none.
     int codePage(int number) const { return m_codePages.value(number, -1); }
+    // The name an entry was given in the table, before resolution.
+    QString name(int number) const { return m_names.value(number); }
 
     int currentFontNumber() const { return m_currentFont; }
     int defaultFontNumber() const { return m_defaultFont; }
@@ -47,6 +49,7 @@ private:
 
     QMap<int, QFont> m_fonts;
     QMap<int, int> m_codePages;
+    QMap<int, QString> m_names;
     int m_defaultFont = 0;
     int m_currentFont = 0;
     // QFont::StyleHint of the entry being defined.

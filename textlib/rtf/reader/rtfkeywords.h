@@ -318,10 +318,45 @@ enum LRVRtfKeyword : int {
     KwMac = 430,
     KwPc = 431,
     KwPca = 432,
+    // Older paragraph numbering (\pn) and its outline levels.
+    KwPn = 350,
+    KwPnlvl = 351,
+    KwPnlvlblt = 352,
+    KwPnlvlbody = 353,
+    KwPnlvlcont = 354,
+    KwPndec = 355,
+    KwPnucrm = 356,
+    KwPnlcrm = 357,
+    KwPnucltr = 358,
+    KwPnlcltr = 359,
+    KwPnord = 360,
+    KwPncard = 361,
+    KwPnordt = 362,
+    KwPnstart = 363,
+    KwPnindent = 364,
+    KwPnhang = 365,
+    KwPntxta = 366,
+    KwPntxtb = 367,
+    KwPnf = 368,
+    KwPnb = 369,
+    KwPni = 370,
+    KwPnrestart = 371,
+    KwPnseclvl = 372,
+    KwPnprev = 373,
+    // Character spacing and scaling, paragraph shading and spacing, list
+    // override start numbers.
+    KwExpnd = 374,
+    KwExpndtw = 375,
+    KwCharscalex = 376,
+    KwCbpat = 377,
+    KwCfpat = 378,
+    KwShading = 379,
+    KwContextualspace = 380,
+    KwListoverridestartat = 381,
 };
 
 // Number of words in the table.
-constexpr int LRVRtfKeywordCount = 308;
+constexpr int LRVRtfKeywordCount = 340;
 
 // Makes sure the two maps are filled. They are built once per process, on the
 // first use of any function here, and are read-only afterwards, so lookups

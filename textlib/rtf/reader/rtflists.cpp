@@ -14,6 +14,7 @@
 #include <QTextList>
 
 #include <array>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -135,7 +136,10 @@ int LRVRtfListReader::handleWord(const LRVRtfControlWord &word)
         }
         break;
     case KwLevelstartat:
-        if (inListTable()) {
+        if (d.destination == DestListOverrideLevel && overrideStartAt && !overrides.isEmpty() &&
+            !overrides.last().levelStarts.isEmpty()) {
+            overrides.last().levelStarts.last() = qBound(0, word.parameter, MaxStartNumber);
+        } else if (inListTable()) {
             LRVListLevelDef *level = lastLevel();
             if (level)
                 level->startAt = qBound(0, word.parameter, MaxStartNumber);
@@ -159,11 +163,30 @@ int LRVRtfListReader::handleWord(const LRVRtfControlWord &word)
         break;
     case KwLs:
         if (d.destination == DestBody) {
-            if (!d.insideNote())
+            if (!d.insideNote()) {
                 d.currentBlockFormat.setProperty(LRVListOverride, word.parameter);
+                highestOverride = qMax(highestOverride, word.parameter);
+            }
         } else if (d.destination == DestListOverride && !overrides.isEmpty()) {
             overrides.last().overrideNumber = word.parameter;
+            highestOverride = qMax(highestOverride, word.parameter);
         }
+        break;
+    case KwLfolevel:
+        if (d.destination == DestListOverride && !overrides.isEmpty()) {
+            d.destination = DestListOverrideLevel;
+            overrideStartAt = false;
+            if (overrides.last().levelStarts.size() < MaxLevelsPerList)
+                overrides.last().levelStarts.append(-1);
+            else
+                d.skipGroup();
+        } else {
+            d.skipGroup();
+        }
+        break;
+    case KwListoverridestartat:
+        if (d.destination == DestListOverrideLevel)
+            overrideStartAt = true;
         break;
     case KwIlvl:
         d.currentBlockFormat.setProperty(LRVListLevel, word.parameter);
@@ -286,22 +309,47 @@ void LRVRtfListReader::resolveLists()
     // Override number -> index of its list in the list table: the first
     // override with that number whose list id names a list.
     QHash<int, qsizetype> listOfOverride;
+    QHash<int, QList<int>> startsOfOverride;
     for (const LRVRtfListOverride &entry : std::as_const(overrides)) {
         if (listOfOverride.contains(entry.overrideNumber))
             continue;
         const auto it = firstListIndex.constFind(entry.listId);
-        if (it != firstListIndex.constEnd())
+        if (it != firstListIndex.constEnd()) {
             listOfOverride.insert(entry.overrideNumber, it.value());
+            if (!entry.levelStarts.isEmpty())
+                startsOfOverride.insert(entry.overrideNumber, entry.levelStarts);
+        }
     }
+
+    // Runs of the older numbering get override numbers above every number
+    // the input uses.
+    const int legacyRuns = d.legacyLists.runCount();
+    const int legacyBase =
+        highestOverride < INT_MAX - legacyRuns ? highestOverride + 1 : INT_MIN + 1;
+    auto legacyRunOf = [&](int overrideNumber) {
+        const qint64 run = qint64(overrideNumber) - legacyBase;
+        return run >= 0 && run < legacyRuns ? int(run) : -1;
+    };
 
     // One QTextList holds the items of one RTF list at one level under one
     // parent item, as Qt's own lists nest. Its format tells Qt how to number
     // and indent it, and keeps the RTF list's levels and override number.
     QHash<quint64, QTextListFormat> formats;
     auto levelsOf = [&](int overrideNumber) {
+        const int run = legacyRunOf(overrideNumber);
+        if (run >= 0)
+            return d.legacyLists.levelsOfRun(run);
         const auto it = listOfOverride.constFind(overrideNumber);
-        return it == listOfOverride.constEnd() ? QList<LRVListLevelDef>()
-                                               : lists.at(it.value()).levels;
+        if (it == listOfOverride.constEnd())
+            return QList<LRVListLevelDef>();
+        QList<LRVListLevelDef> levels = lists.at(it.value()).levels;
+        // \lfolevel start numbers of the override replace the list's own.
+        const QList<int> starts = startsOfOverride.value(overrideNumber);
+        for (qsizetype k = 0; k < qMin(starts.size(), levels.size()); ++k) {
+            if (starts.at(k) >= 0)
+                levels[k].startAt = starts.at(k);
+        }
+        return levels;
     };
     auto formatFor = [&](int overrideNumber, int level) {
         const quint64 key = (quint64(quint32(overrideNumber)) << 8) | quint64(level);
@@ -325,8 +373,23 @@ void LRVRtfListReader::resolveLists()
 
     qint64 work = 0;
     for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
-        const QTextBlockFormat format = block.blockFormat();
-        if (!format.hasProperty(LRVListOverride))
+        QTextBlockFormat format = block.blockFormat();
+        // The empty paragraph after the last \par is no item: RTF ends a
+        // paragraph with \par, and the list formats it inherits show no
+        // number there.
+        const bool trailingEmpty = !block.next().isValid() && block.length() <= 1;
+        if (format.hasProperty(LRVLegacyListRun)) {
+            // The run mark of the older numbering is the reader's own: it
+            // leaves the document, and a paragraph with no \ls of its own
+            // joins the list made for its run.
+            const int run = format.intProperty(LRVLegacyListRun);
+            format.clearProperty(LRVLegacyListRun);
+            if (!format.hasProperty(LRVListOverride) && run >= 0 && run < legacyRuns &&
+                !trailingEmpty)
+                format.setProperty(LRVListOverride, legacyBase + run);
+            QTextCursor(block).setBlockFormat(format);
+        }
+        if (!format.hasProperty(LRVListOverride) || trailingEmpty)
             continue;
         const int overrideNumber = format.intProperty(LRVListOverride);
         const int rtfLevel =

@@ -27,6 +27,9 @@ struct LRVRtfListOverride
 {
     int listId = -1;
     int overrideNumber = -1;
+    // Start numbers of the override's \lfolevel groups, level 0 first; -1
+    // where a level keeps the list's own start (no \listoverridestartat).
+    QList<int> levelStarts;
 };
 
 // The list table, the override table and list membership of paragraphs.
@@ -70,6 +73,11 @@ private:
     // Group depth of the current level text group: only the end of that
     // group converts the level text, not the end of groups nested in it.
     qsizetype levelTextDepth = -1;
+    // The \lfolevel group being read sets its level's start number.
+    bool overrideStartAt = false;
+    // The highest override number the input uses: lists of the older
+    // numbering are numbered above it.
+    int highestOverride = 0;
     // The list made for each override number by resolveLists.
     QHash<int, QTextList *> listsByOverride;
 };

@@ -7,6 +7,7 @@
 
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextOption>
 
 #include <cmath>
@@ -91,6 +92,7 @@ double doubleOrZero(const QTextFormat &format, int property)
 void LRVRtfParagraphReader::reset()
 {
     pendingTabKind = LeftTab;
+    contextualSpacingSeen = false;
 }
 
 int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
@@ -114,6 +116,8 @@ int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
     switch (word.id) {
     case KwPar:
     case KwParLineFeed:
+        d.insertHeldNumberText();
+        d.legacyLists.endParagraph(format);
         d.breakParagraph();
         break;
     case KwSect:
@@ -232,6 +236,28 @@ int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
     case KwPardeftab:
         format.setProperty(LRVParagraphDefaultTab, lrvTwipsToDocumentUnits(n));
         break;
+    case KwCbpat:
+    case KwCfpat: {
+        const QColor colour = d.colors.color(n);
+        if (!colour.isValid())
+            break;
+        format.setProperty(word.id == KwCbpat ? LRVParagraphFillColor : LRVParagraphPatternColor,
+                           colour);
+        updateShading();
+        break;
+    }
+    case KwShading:
+        format.setProperty(LRVParagraphShading, qBound(0, n, 10000));
+        updateShading();
+        break;
+    case KwContextualspace:
+        if (word.on()) {
+            format.setProperty(LRVContextualSpacing, true);
+            contextualSpacingSeen = true;
+        } else {
+            format.clearProperty(LRVContextualSpacing);
+        }
+        break;
     case KwOutlinelevel:
         if (d.destination != DestStyleSheet)
             format.setProperty(LRVOutlineLevel, n);
@@ -324,6 +350,64 @@ void LRVRtfParagraphReader::updateLineHeight()
         height = std::round(a * 100.0) / std::round(b * 100.0) * 100.0;
     }
     format.setLineHeight(height, type);
+}
+
+void LRVRtfParagraphReader::updateShading()
+{
+    QTextBlockFormat &format = d.currentBlockFormat;
+    const bool hasFill = format.hasProperty(LRVParagraphFillColor);
+    const int shading = format.intProperty(LRVParagraphShading);
+    if (!hasFill && shading <= 0) {
+        format.clearBackground();
+        return;
+    }
+    // The pattern covers the given share of the background: without colours
+    // of their own, black dots on white.
+    const QColor fill = hasFill ? format.colorProperty(LRVParagraphFillColor) : QColor(Qt::white);
+    const QColor pattern = format.hasProperty(LRVParagraphPatternColor)
+                               ? format.colorProperty(LRVParagraphPatternColor)
+                               : QColor(Qt::black);
+    const double share = shading / 10000.0;
+    auto mix = [share](int a, int b) { return int(std::lround(a * (1.0 - share) + b * share)); };
+    format.setBackground(QColor(mix(fill.red(), pattern.red()), mix(fill.green(), pattern.green()),
+                                mix(fill.blue(), pattern.blue())));
+}
+
+void LRVRtfParagraphReader::applyContextualSpacing()
+{
+    if (!contextualSpacingSeen || !d.document)
+        return;
+    QTextBlock previous;
+    for (QTextBlock block = d.document->firstBlock(); block.isValid();
+         previous = block, block = block.next()) {
+        if (!previous.isValid())
+            continue;
+        const QTextBlockFormat before = previous.blockFormat();
+        const QTextBlockFormat after = block.blockFormat();
+        // Paragraphs do not keep their style, so two that ask for contextual
+        // spacing and have the same spacing count as one style.
+        if (!before.boolProperty(LRVContextualSpacing) || !after.boolProperty(LRVContextualSpacing))
+            continue;
+        const double beforeTop = before.hasProperty(LRVSpaceBefore)
+                                     ? before.doubleProperty(LRVSpaceBefore)
+                                     : before.topMargin();
+        if (beforeTop != after.topMargin() || before.bottomMargin() != after.bottomMargin())
+            continue;
+        // Each drops its space towards the other; the space it had stays for
+        // the writer.
+        if (before.bottomMargin() != 0.0) {
+            QTextBlockFormat modifier;
+            modifier.setProperty(LRVSpaceAfter, before.bottomMargin());
+            modifier.setBottomMargin(0);
+            QTextCursor(previous).mergeBlockFormat(modifier);
+        }
+        if (after.topMargin() != 0.0) {
+            QTextBlockFormat modifier;
+            modifier.setProperty(LRVSpaceBefore, after.topMargin());
+            modifier.setTopMargin(0);
+            QTextCursor(block).mergeBlockFormat(modifier);
+        }
+    }
 }
 
 bool LRVRtfParagraphReader::rightToLeft() const

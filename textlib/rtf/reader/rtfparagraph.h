@@ -19,6 +19,9 @@ public:
 
     // Forgets the state of a previous read (the pending tab kind).
     void reset();
+    // After the read: no space between consecutive paragraphs of one style
+    // that ask for it (\contextualspace), as Qt lays them out.
+    void applyContextualSpacing();
 
     // Tab stops kept per paragraph; further \tx words are ignored. Real
     // documents stay far below this, and it keeps appending a stop (which
@@ -40,7 +43,10 @@ private:
     void updateLineHeight();
     // The current character format runs right to left.
     bool rightToLeft() const;
+    // Derives the background from the shading share and its two colours.
+    void updateShading();
 
     LRVTextRtfReaderPrivate &d;
     int pendingTabKind = LeftTab;
+    bool contextualSpacingSeen = false;
 };

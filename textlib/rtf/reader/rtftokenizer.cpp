@@ -127,6 +127,7 @@ int LRVTextRtfReaderPrivate::parse()
     styleSheet.reset();
     notes.reset();
     shapes.reset();
+    legacyLists.reset();
 
     refill(0);
     if (!window.startsWith("{\\rtf")) {
@@ -197,6 +198,7 @@ int LRVTextRtfReaderPrivate::parse()
 
     releaseCursor();
     lists.resolveLists();
+    paragraphs.applyContextualSpacing();
 
     if (recorded == NoError && !destinationStack.isEmpty())
         recorded = UnmatchedCloseBraceError;
@@ -369,6 +371,8 @@ void LRVTextRtfReaderPrivate::flushText()
         if (insideNote()) {
             notes.appendNoteText(pendingText, destination);
         } else {
+            if (!pendingText.isEmpty())
+                insertHeldNumberText();
             // Text held back for this paragraph means it has text already.
             if (bodyRun.isEmpty() && !blockHasText)
                 applyFormatsToEmptyBlock();
@@ -415,6 +419,14 @@ void LRVTextRtfReaderPrivate::flushText()
         break;
     case DestShapePropertyName:
         shapes.flushText(pendingText);
+        break;
+    case DestLegacyNumberText:
+        completeCharFormat();
+        legacyLists.flushText(destination, pendingText, currentCharFormat);
+        break;
+    case DestLegacyTextBefore:
+    case DestLegacyTextAfter:
+        legacyLists.flushText(destination, pendingText, currentCharFormat);
         break;
     default:
         break;
@@ -575,6 +587,23 @@ void LRVTextRtfReaderPrivate::breakParagraph()
     // flush gives it the current ones.
     cursor->insertBlock();
     rememberEmptyBlock(false);
+}
+
+void LRVTextRtfReaderPrivate::insertHeldNumberText()
+{
+    if (insideNote() || (destination != DestBody && destination != DestFieldResult))
+        return;
+    QTextCharFormat format;
+    const QString text = legacyLists.takeNumberText(&format);
+    if (text.isEmpty())
+        return;
+    if (bodyRun.isEmpty() && !blockHasText)
+        applyFormatsToEmptyBlock();
+    commitBodyRun();
+    ensureParagraph();
+    bodyRun = text;
+    bodyRunFormat = format;
+    bodyRunCursor = cursor;
 }
 
 bool LRVTextRtfReaderPrivate::handleTokenizerWord(const LRVRtfControlWord &word, int *result)

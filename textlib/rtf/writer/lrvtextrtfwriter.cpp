@@ -343,6 +343,8 @@ void LRVTextRtfWriterPrivate::collectFormats(QTextDocument *doc, bool withLists)
         case QTextFormat::ListFormat:
             addColour(format.background().color());
             addColour(format.foreground().color());
+            addColour(format.colorProperty(LRVParagraphFillColor));
+            addColour(format.colorProperty(LRVParagraphPatternColor));
             break;
         case QTextFormat::FrameFormat:
             addColour(format.brushProperty(QTextFormat::FrameBorderBrush).color());

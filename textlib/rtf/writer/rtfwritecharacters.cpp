@@ -128,6 +128,22 @@ void LRVTextRtfWriterPrivate::writeCharacterProperties(const QTextCharFormat &fo
         writeWord("\\scaps");
     }
 
+    // Letter spacing (\expnd in quarter points, \expndtw in twips) and
+    // horizontal scaling.
+    if (format.hasProperty(QTextFormat::FontLetterSpacing) &&
+        format.fontLetterSpacingType() == QFont::AbsoluteSpacing) {
+        const int spacing = twips(format.fontLetterSpacing());
+        if (spacing != 0) {
+            writeWord("\\expnd", int(std::lround(spacing / 5.0)));
+            writeWord("\\expndtw", spacing);
+        }
+    }
+    if (format.hasProperty(QTextFormat::FontStretch)) {
+        const int stretch = format.fontStretch();
+        if (stretch > 0 && stretch != 100)
+            writeWord("\\charscalex", stretch);
+    }
+
     if (revisionLevel >= 1 && !fullDocument) {
         writeWord("\\*");
         writeWord("\\lrvrevlvl", revisionLevel);

@@ -270,10 +270,34 @@ void LRVTextRtfWriterPrivate::writeParagraphProperties(const QTextBlockFormat &f
         writeWord("\\ri", paperWidth - marginRight - marginLeft - twips(indents.rightPosition));
     }
 
-    if (!sameLength(format.bottomMargin(), 0.0))
-        writeWord("\\sa", twips(format.bottomMargin()));
-    if (!sameLength(format.topMargin(), 0.0))
-        writeWord("\\sb", twips(format.topMargin()));
+    // The paragraph's own spacing, also where contextual spacing took it
+    // away between paragraphs of one style.
+    const double after = format.hasProperty(LRVSpaceAfter) ? format.doubleProperty(LRVSpaceAfter)
+                                                           : format.bottomMargin();
+    const double before = format.hasProperty(LRVSpaceBefore) ? format.doubleProperty(LRVSpaceBefore)
+                                                             : format.topMargin();
+    if (!sameLength(after, 0.0))
+        writeWord("\\sa", twips(after));
+    if (!sameLength(before, 0.0))
+        writeWord("\\sb", twips(before));
+    if (format.boolProperty(LRVContextualSpacing))
+        writeWord("\\contextualspace");
+
+    // Shading as read: background, pattern colour and the pattern's share;
+    // any other paragraph background as a plain background colour.
+    if (format.hasProperty(LRVParagraphFillColor) || format.hasProperty(LRVParagraphPatternColor) ||
+        format.hasProperty(LRVParagraphShading)) {
+        if (format.hasProperty(LRVParagraphFillColor))
+            writeWord("\\cbpat", colourNumber(format.colorProperty(LRVParagraphFillColor)));
+        if (format.hasProperty(LRVParagraphPatternColor))
+            writeWord("\\cfpat", colourNumber(format.colorProperty(LRVParagraphPatternColor)));
+        if (format.intProperty(LRVParagraphShading) > 0)
+            writeWord("\\shading", format.intProperty(LRVParagraphShading));
+    } else if (format.hasProperty(QTextFormat::BackgroundBrush) &&
+               format.background().style() == Qt::SolidPattern &&
+               format.background().color().alpha() != 0) {
+        writeWord("\\cbpat", colourNumber(format.background().color()));
+    }
 
     if (format.hasProperty(QTextFormat::LineHeight) ||
         format.hasProperty(QTextFormat::LineHeightType)) {
