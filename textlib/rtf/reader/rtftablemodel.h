@@ -64,6 +64,9 @@ struct LRVRtfCellDoc
 
     std::unique_ptr<LRVRtfCellDocument> document;
     bool closed = false;
+    // The cell is written in place, into its cell of the table's row being
+    // read, and has no document.
+    bool inTable = false;
 };
 
 // The table an open table builds, once its first row has ended.
@@ -86,6 +89,10 @@ struct LRVRtfTableRecord
     // Rows that belong after the table's last row, not inserted yet.
     std::vector<LRVRtfPendingRow> pendingRows;
     int pendingCells = 0;
+    // Empty rows appended ahead at the table's end for rows written in
+    // place: appending them a batch at a time spares a grid rebuild per row.
+    // They are removed before anything else changes the table's grid.
+    int reservedRows = 0;
 };
 
 struct LRVRtfOpenTable
@@ -98,6 +105,14 @@ struct LRVRtfOpenTable
     // cell's content.
     std::vector<LRVRtfCellDoc> cellDocs;
     bool lastRow = false;
+    // The table row the row being read is written into in place, or -1
+    // while its cells collect in cell documents.
+    int inPlaceRow = -1;
+    // Whether the row being read has been looked at for writing in place.
+    bool rowDecided = false;
+    // The format Qt gives a new cell of the table, as the row's cells had
+    // it before anything was written into them.
+    QTextCharFormat newCellFormat;
     // The reader's cursor when the table was opened. The table owns it when
     // it is a cursor of ours (on a cell of the enclosing table); the read's
     // own cursor is only borrowed.

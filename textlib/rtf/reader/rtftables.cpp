@@ -163,6 +163,8 @@ int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
 void LRVRtfTableReader::bringToTableLevel()
 {
     closeTableLevels(d.tableLevel);
+    // The row's first paragraph starts: its cell definitions are known.
+    startRowInPlace();
 }
 
 LRVRtfOpenTable *LRVRtfTableReader::innermost() const
@@ -218,7 +220,12 @@ bool LRVRtfTableReader::spend(qint64 units)
 
 void LRVRtfTableReader::setCellCursor(QTextDocument *document)
 {
-    auto cursor = std::make_unique<QTextCursor>(document);
+    setCellCursor(QTextCursor(document));
+}
+
+void LRVRtfTableReader::setCellCursor(const QTextCursor &position)
+{
+    auto cursor = std::make_unique<QTextCursor>(position);
     d.setCursor(cursor.get());
     cellCursor = std::move(cursor);
 }
@@ -256,6 +263,8 @@ std::vector<LRVRtfCellDoc> LRVRtfTableReader::resetRow(LRVRtfOpenTable &table)
     released.swap(table.cellDocs);
     table.cellDocs.emplace_back();
     table.lastRow = false;
+    table.inPlaceRow = -1;
+    table.rowDecided = false;
     return released;
 }
 
@@ -263,6 +272,9 @@ void LRVRtfTableReader::popTable(bool setWidths)
 {
     std::unique_ptr<LRVRtfOpenTable> table = std::move(tableStack.back());
     tableStack.pop_back();
+    // An unfinished row written in place is dropped with the reserved rows,
+    // as an unfinished row in cell documents is.
+    dropReservedRows(*table);
     // Rows waiting to join the table are part of it, whether the table
     // closes or the input ends.
     flushPendingRows(*table);
@@ -295,6 +307,10 @@ void LRVRtfTableReader::closeCell()
     LRVRtfOpenTable *table = innermost();
     if (!table)
         return;
+    if (table->inPlaceRow >= 0 && table->cellDocs.back().inTable) {
+        nextCellInPlace(*table);
+        return;
+    }
     if (int(table->cellDocs.size()) > MaxRowCells) {
         // The row is full: this cell's content is dropped and the document
         // starts afresh for the next one.

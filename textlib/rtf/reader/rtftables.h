@@ -36,6 +36,8 @@ public:
     static constexpr qint64 WorkBudget = 20'000'000;
     // Cells of plain rows that wait before they join their table together.
     static constexpr int PendingCellLimit = 1024;
+    // Cells reserved at a time for rows written in place, at most.
+    static constexpr int ReservedCellLimit = 4096;
 
     explicit LRVRtfTableReader(LRVTextRtfReaderPrivate &reader);
     ~LRVRtfTableReader();
@@ -70,8 +72,34 @@ private:
                          QTextDocument *content);
     void setColumnWidths(LRVRtfOpenTable &open);
 
+    // Writing rows in place (rtftablerow.cpp). A row that, by its cell
+    // definitions, will fit the table's columns as they are is written
+    // straight into a reserved row of the table instead of cell documents.
+    // It ends as if it had been copied from cell documents; a row that
+    // turns out otherwise is taken back into cell documents.
+    void startRowInPlace();
+    void nextCellInPlace(LRVRtfOpenTable &open);
+    // Moves the cells written in place into cell documents and removes the
+    // row from the table.
+    void takeRowOutOfTable(LRVRtfOpenTable &open);
+    // Finishes a row written in place that fits: the cells get their
+    // formats as copyCellContent gives them.
+    void finishRowInPlace(LRVRtfOpenTable &open, int count);
+    // Removes the reserved rows, and the row written in place with them.
+    static void dropReservedRows(LRVRtfOpenTable &open);
+    bool definitionsFitTable(const LRVRtfOpenTable &open) const;
+    // A cell's format once its row has joined the table: the new cell's
+    // format with what the definition gives, and the character format of
+    // the content's first paragraph.
+    static QTextCharFormat cellFormatFor(QTextCharFormat format, const LRVRtfCellDef &def,
+                                         const QTextCharFormat &firstCharFormat);
+    // The character format of a cell's first paragraph without what makes
+    // it part of the table: as a cell document's first block holds it.
+    static QTextCharFormat firstCharFormatOf(const QTextTableCell &cell);
+
     // Makes the reader's cursor a new cursor of ours on document.
     void setCellCursor(QTextDocument *document);
+    void setCellCursor(const QTextCursor &cursor);
     LRVRtfOpenTable *innermost() const;
     // The innermost open table, opened first when none is; null when none
     // could be opened.
