@@ -67,6 +67,11 @@ struct LRVRtfCellDoc
     // The cell is written in place, into its cell of the table's row being
     // read, and has no document.
     bool inTable = false;
+    // The character format the reader gave the first paragraph of a cell
+    // written in place. It is kept here, not written into the cell: the
+    // cell's format is written once, when its row ends.
+    bool firstCharFormatHeld = false;
+    QTextCharFormat firstCharFormat;
 };
 
 // The table an open table builds, once its first row has ended.
@@ -108,6 +113,8 @@ struct LRVRtfOpenTable
     // The table row the row being read is written into in place, or -1
     // while its cells collect in cell documents.
     int inPlaceRow = -1;
+    // Where the first paragraph of the cell being written in place starts.
+    int inPlaceCellStart = -1;
     // Whether the row being read has been looked at for writing in place.
     bool rowDecided = false;
     // The format Qt gives a new cell of the table, as the row's cells had

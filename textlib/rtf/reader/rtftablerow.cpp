@@ -473,8 +473,11 @@ QTextCharFormat LRVRtfTableReader::cellFormatFor(QTextCharFormat format, const L
     return format;
 }
 
-QTextCharFormat LRVRtfTableReader::firstCharFormatOf(const QTextTableCell &cell)
+QTextCharFormat LRVRtfTableReader::firstCharFormatOf(const QTextTableCell &cell,
+                                                     const LRVRtfCellDoc &entry)
 {
+    if (entry.firstCharFormatHeld)
+        return entry.firstCharFormat;
     QTextCharFormat format = cell.firstCursorPosition().block().charFormat();
     format.clearProperty(QTextFormat::ObjectIndex);
     format.clearProperty(QTextFormat::ObjectType);
@@ -539,7 +542,7 @@ void LRVRtfTableReader::startRowInPlace()
     open->inPlaceRow = row;
     open->newCellFormat = cell.format();
     first.inTable = true;
-    setCellCursor(cell.firstCursorPosition());
+    enterCellInPlace(*open, cell);
     // No cursor is left on the first cell's document now.
     first.document.reset();
 }
@@ -556,13 +559,63 @@ void LRVRtfTableReader::nextCellInPlace(LRVRtfOpenTable &open)
         LRVRtfCellDoc next(false);
         next.inTable = true;
         open.cellDocs.push_back(std::move(next));
-        setCellCursor(cell.firstCursorPosition());
+        enterCellInPlace(open, cell);
     } else {
         // More cells than the table has columns: they collect in cell
         // documents and the row is taken out of the table when it ends.
         open.cellDocs.emplace_back();
         setCellCursor(open.cellDocs.back().document.get());
     }
+}
+
+void LRVRtfTableReader::enterCellInPlace(LRVRtfOpenTable &open, const QTextTableCell &cell)
+{
+    const QTextCursor start = cell.firstCursorPosition();
+    open.inPlaceCellStart = start.position();
+    setCellCursor(start);
+}
+
+LRVRtfCellDoc *LRVRtfTableReader::cellInPlaceAt(const QTextCursor &cursor) const
+{
+    LRVRtfOpenTable *open = innermost();
+    if (!open || open->inPlaceRow < 0 || !open->cellDocs.back().inTable || !open->record->table ||
+        cursor.document() != open->record->table->document() ||
+        cursor.block().position() != open->inPlaceCellStart)
+        return nullptr;
+    return &open->cellDocs.back();
+}
+
+bool LRVRtfTableReader::holdFirstCharFormat(const QTextCursor &cursor,
+                                            const QTextCharFormat &format)
+{
+    LRVRtfCellDoc *entry = cellInPlaceAt(cursor);
+    if (!entry)
+        return false;
+    entry->firstCharFormatHeld = true;
+    entry->firstCharFormat = format;
+    return true;
+}
+
+bool LRVRtfTableReader::heldFirstCharFormat(const QTextCursor &cursor,
+                                            QTextCharFormat *format) const
+{
+    // Only an empty paragraph takes its format from its block; otherwise the
+    // cursor's format is that of a character, the same either way.
+    if (cursor.block().length() != 1)
+        return false;
+    const LRVRtfCellDoc *entry = cellInPlaceAt(cursor);
+    if (!entry)
+        return false;
+    if (entry->firstCharFormatHeld) {
+        *format = entry->firstCharFormat;
+    } else {
+        *format = cursor.block().charFormat();
+        format->clearProperty(QTextFormat::ObjectIndex);
+        format->clearProperty(QTextFormat::ObjectType);
+        format->clearProperty(QTextFormat::TableCellRowSpan);
+        format->clearProperty(QTextFormat::TableCellColumnSpan);
+    }
+    return true;
 }
 
 void LRVRtfTableReader::finishRowInPlace(LRVRtfOpenTable &open, int count)
@@ -575,7 +628,8 @@ void LRVRtfTableReader::finishRowInPlace(LRVRtfOpenTable &open, int count)
         if (!cell.isValid())
             continue;
         const LRVRtfCellDef def = i < open.cellDefs.size() ? open.cellDefs.at(i) : LRVRtfCellDef();
-        cell.setFormat(cellFormatFor(open.newCellFormat, def, firstCharFormatOf(cell)));
+        cell.setFormat(cellFormatFor(open.newCellFormat, def,
+                                     firstCharFormatOf(cell, open.cellDocs.at(size_t(i)))));
     }
     open.inPlaceRow = -1;
     record.reservedRows = qMax(0, record.reservedRows - 1);
@@ -607,7 +661,7 @@ void LRVRtfTableReader::takeRowOutOfTable(LRVRtfOpenTable &open)
         }
         QTextCursor start(content);
         start.setBlockFormat(firstBlock.blockFormat());
-        start.setBlockCharFormat(firstCharFormatOf(cell));
+        start.setBlockCharFormat(firstCharFormatOf(cell, entry));
     }
     if (table && row >= 0 && row < table->rows()) {
         removeRowsKeepingFormats(table, row, 1);

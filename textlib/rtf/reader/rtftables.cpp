@@ -293,7 +293,7 @@ void LRVRtfTableReader::closeTableLevels(int keep)
         return;
     while (int(tableStack.size()) > keep)
         popTable(true);
-    d.cursor->insertBlock();
+    d.insertBlockAtCursor();
 }
 
 void LRVRtfTableReader::closeCell()

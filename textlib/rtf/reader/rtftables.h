@@ -46,6 +46,12 @@ public:
     // Brings the open tables to the current table level (the table step of
     // ensureParagraph).
     void bringToTableLevel();
+    // Keeps format for the first paragraph of a cell written in place when
+    // cursor is there; false elsewhere.
+    bool holdFirstCharFormat(const QTextCursor &cursor, const QTextCharFormat &format);
+    // The format kept for the empty first paragraph of a cell written in
+    // place, when cursor is there.
+    bool heldFirstCharFormat(const QTextCursor &cursor, QTextCharFormat *format) const;
     // After the parse: tables still open stay as far as their rows were
     // appended, their unfinished rows are dropped, the reader's cursor is
     // the read's own again and every cell document is released.
@@ -95,7 +101,10 @@ private:
                                          const QTextCharFormat &firstCharFormat);
     // The character format of a cell's first paragraph without what makes
     // it part of the table: as a cell document's first block holds it.
-    static QTextCharFormat firstCharFormatOf(const QTextTableCell &cell);
+    static QTextCharFormat firstCharFormatOf(const QTextTableCell &cell, const LRVRtfCellDoc &entry);
+    // Puts the reader's cursor at the start of a cell written in place.
+    LRVRtfCellDoc *cellInPlaceAt(const QTextCursor &cursor) const;
+    void enterCellInPlace(LRVRtfOpenTable &open, const QTextTableCell &cell);
 
     // Makes the reader's cursor a new cursor of ours on document.
     void setCellCursor(QTextDocument *document);

@@ -495,7 +495,7 @@ void LRVTextRtfReaderPrivate::syncEmptyBlock()
         emptyBlock.appliedKnown = true;
     }
     if (emptyBlock.appliedCharFormat != emptyBlock.wantedCharFormat) {
-        cursor->setBlockCharFormat(emptyBlock.wantedCharFormat);
+        setBlockCharFormatAtCursor(emptyBlock.wantedCharFormat);
         emptyBlock.appliedCharFormat = emptyBlock.wantedCharFormat;
     }
     if (emptyBlock.appliedBlockFormat != emptyBlock.wantedBlockFormat) {
@@ -534,10 +534,35 @@ bool LRVTextRtfReaderPrivate::setFormatsIfBlockEmpty(const QTextCharFormat &char
         return false;
     // Setting equal formats again would only rewrite the block.
     if (block.charFormat() != charFormat)
-        cursor->setBlockCharFormat(charFormat);
+        setBlockCharFormatAtCursor(charFormat);
     if (block.blockFormat() != blockFormat)
         cursor->setBlockFormat(blockFormat);
     return true;
+}
+
+void LRVTextRtfReaderPrivate::setBlockCharFormatAtCursor(const QTextCharFormat &format)
+{
+    if (!tables.holdFirstCharFormat(*cursor, format))
+        cursor->setBlockCharFormat(format);
+}
+
+QTextCharFormat LRVTextRtfReaderPrivate::charFormatAt(const QTextCursor &at)
+{
+    QTextCharFormat format;
+    if (tables.heldFirstCharFormat(at, &format))
+        return format;
+    return at.charFormat();
+}
+
+void LRVTextRtfReaderPrivate::insertBlockAtCursor()
+{
+    QTextCharFormat format;
+    if (!tables.heldFirstCharFormat(*cursor, &format)) {
+        cursor->insertBlock();
+        return;
+    }
+    format.clearProperty(QTextFormat::ObjectType);
+    cursor->insertBlock(cursor->blockFormat(), format);
 }
 
 void LRVTextRtfReaderPrivate::breakParagraph()
@@ -547,7 +572,7 @@ void LRVTextRtfReaderPrivate::breakParagraph()
     blockHasText = false;
     // The new block continues the formats of the one it ends until the next
     // flush gives it the current ones.
-    cursor->insertBlock();
+    insertBlockAtCursor();
     rememberEmptyBlock(false);
 }
 
