@@ -45,6 +45,8 @@ private slots:
     void hostile();
     void nestingDepthIsBounded();
     void rowCellsAreBounded();
+    void laterRowsReadAlike_data();
+    void laterRowsReadAlike();
 };
 
 namespace {
@@ -170,6 +172,24 @@ void TestRtfTables::layout_data()
         << QByteArray("\\trowd\\cellx2000\\pard\\intbl lonely\\row ") << "lonely";
     QTest::newRow("paragraphs inside a cell") << row(two, {"one\\par two", "B"}) << "one\ntwo|B";
     QTest::newRow("cell text in groups") << row(two, {"{\\b A}", "{B}"}) << "A|B";
+    // Rows whose definitions fit the table are written into it as they are
+    // read; these turn out otherwise once their cells are in.
+    QTest::newRow("fitting definitions, fewer cells")
+        << row(two, {"A", "B"}) + row(two, {"C"}) + row(two, {"E", "F"}) << "A|B;C|;E|F";
+    QTest::newRow("fitting definitions, more cells")
+        << row(two, {"A", "B"}) + row(two, {"C", "D", "E"}) + row(two, {"F", "G"})
+        << "A|B|;C|D|E;F|G|";
+    QTest::newRow("fitting definitions, text after the last cell")
+        << row(two, {"A", "B"}) + "\\trowd" + two + "\\pard\\intbl C\\cell D\\cell dropped\\row " +
+               row(two, {"E", "F"})
+        << "A|B;C|D;E|F";
+    QTest::newRow("fitting definitions, no cell marks")
+        << row("\\cellx2000", {"A"}) + "\\trowd\\cellx2000\\pard\\intbl lonely\\row "
+        << "A;lonely";
+    QTest::newRow("many fitting rows, then a wider one")
+        << row(two, {"1", "2"}) + row(two, {"3", "4"}) + row(two, {"5", "6"}) +
+               row(two, {"7", "8"}) + row("\\cellx1000\\cellx4000", {"9", "10"})
+        << "1(1,2)|-|2;3(1,2)|-|4;5(1,2)|-|6;7(1,2)|-|8;9|10(1,2)|-";
 }
 
 void TestRtfTables::layout()
@@ -237,6 +257,10 @@ void TestRtfTables::tableStillOpenAtEnd_data()
         << row(two, {"A", "B"}) + "\\trowd" + two + "\\pard\\intbl unfinished\\cell more"
         << "A|B";
     QTest::newRow("finished row") << row(two, {"A", "B"}) << "A|B";
+    QTest::newRow("unfinished row after fitting rows")
+        << row(two, {"A", "B"}) + row(two, {"C", "D"}) + "\\trowd" + two +
+               "\\pard\\intbl unfinished\\cell more"
+        << "A|B;C|D";
     QTest::newRow("nested table open too")
         << row(two, {"A", "B"}) + "\\trowd" + two +
                "\\pard\\intbl C\\cell\\pard\\intbl\\itap2 in\\nestcell{\\*\\nesttableprops\\trowd"
@@ -691,6 +715,81 @@ void TestRtfTables::rowCellsAreBounded()
     QCOMPARE(table->columns(), LRVRtfTableReader::MaxRowCells);
     QCOMPARE(cellText(table->cellAt(0, LRVRtfTableReader::MaxRowCells - 1)),
              QStringLiteral("c%1").arg(LRVRtfTableReader::MaxRowCells - 1));
+}
+
+
+
+void TestRtfTables::laterRowsReadAlike_data()
+{
+    QTest::addColumn<QByteArray>("cell");
+    QTest::newRow("plain text") << QByteArray("text");
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("formatted text") << QByteArray("\\b\\fs40 bold {\\i italic}");
+    QTest::newRow("empty first paragraph") << QByteArray("\\fs40\\par\\fs16 small");
+    QTest::newRow("two empty paragraphs") << QByteArray("\\qc\\fs30\\par\\par ");
+    QTest::newRow("paragraph formats") << QByteArray("\\qr\\li200\\sb100 right\\par\\ql left");
+    QTest::newRow("page break") << QByteArray("\\fs36\\page after");
+    QTest::newRow("nested table")
+        << QByteArray("before\\par\\pard\\intbl\\itap2 in\\nestcell{\\*\\nesttableprops\\trowd"
+                      "\\cellx1000\\nestrow}\\pard\\intbl\\itap1 after nested");
+    QTest::newRow("nested table first")
+        << QByteArray("\\pard\\intbl\\itap2 in\\nestcell{\\*\\nesttableprops\\trowd"
+                      "\\cellx1000\\nestrow}\\pard\\intbl\\itap1 ");
+}
+
+void TestRtfTables::laterRowsReadAlike()
+{
+    // The first row of a table is read through cell documents, the rows
+    // that fit after it straight into the table: the same row three times
+    // must come out the same three times.
+    QFETCH(QByteArray, cell);
+    const QByteArray definitions = "\\clcbpat1\\clvertalc\\cellx2000\\cellx4000";
+    QByteArray body;
+    for (int i = 0; i < 3; ++i)
+        body += "\\trowd" + definitions + "\\pard\\plain\\intbl " + cell + "\\cell\\pard\\intbl B\\cell\\row\n";
+    const RtfReadResult result = readRtf(rtf(colorTable + body + "\\pard After\\par "));
+    QVERIFY2(result.ok, qPrintable(result.errorString));
+    QTextTable *table = onlyTable(result);
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 3);
+    QCOMPARE(table->columns(), 2);
+
+    // Everything about a cell but where it is.
+    const auto describe = [](const QTextTableCell &cell) {
+        QStringList parts;
+        const auto formatText = [](QTextFormat format) {
+            format.clearProperty(QTextFormat::ObjectIndex);
+            QStringList properties;
+            const QMap<int, QVariant> map = format.properties();
+            for (auto it = map.cbegin(); it != map.cend(); ++it)
+                properties.append(QString::number(it.key()) + QLatin1Char('=') +
+                                  it.value().toString());
+            return properties.join(QLatin1Char(' '));
+        };
+        parts.append(formatText(cell.format()));
+        for (auto it = cell.begin(); !it.atEnd(); ++it) {
+            if (QTextFrame *frame = it.currentFrame()) {
+                parts.append(QStringLiteral("frame"));
+                if (auto *inner = qobject_cast<QTextTable *>(frame))
+                    parts.append(layoutOf(inner));
+                continue;
+            }
+            const QTextBlock block = it.currentBlock();
+            parts.append(QStringLiteral("block ") + formatText(block.blockFormat()) +
+                         QStringLiteral(" chars ") + formatText(block.charFormat()));
+            for (auto f = block.begin(); !f.atEnd(); ++f)
+                parts.append(f.fragment().text() + QLatin1Char(' ') +
+                             formatText(f.fragment().charFormat()));
+        }
+        return parts;
+    };
+    for (int c = 0; c < 2; ++c) {
+        const QStringList first = describe(table->cellAt(0, c));
+        QCOMPARE(describe(table->cellAt(1, c)), first);
+        QCOMPARE(describe(table->cellAt(2, c)), first);
+    }
+    QVERIFY(result.plainText().contains(QLatin1String("After")));
+    QVERIFY(table->lastPosition() < result.plainText().indexOf(QLatin1String("After")));
 }
 
 QTEST_MAIN(TestRtfTables)
