@@ -1,13 +1,12 @@
 // Builds one table document twice in one process: RTF through the reader and
-// the same table as HTML through QTextDocument::setHtml. Prints each time
-// (best of the repetitions) and the table's size, so the two can be compared
-// without start-up.
+// the same table as HTML through QTextDocument::setHtml. Prints each
+// processor time (best of the repetitions) and the table's size, so the two
+// can be compared without start-up.
 //
 // usage: table_read FILE.rtf FILE.html [repetitions]
 
-#include "lrvrtfconvert.h"
+#include "lrvtextrtfreader.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -15,9 +14,19 @@
 #include <QTextTable>
 
 #include <cstdio>
+#include <ctime>
 #include <limits>
 
 namespace {
+
+// Processor time of this process: on a shared machine wall time measures the
+// other processes too.
+qint64 cpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 QString tableShape(const QTextDocument &document)
 {
@@ -53,18 +62,19 @@ int main(int argc, char **argv)
     for (int i = 0; i < repetitions; ++i) {
         {
             QTextDocument document;
-            QElapsedTimer timer;
-            timer.start();
-            const bool ok = rtfToDocument(rtf, &document);
-            bestRtf = qMin(bestRtf, timer.nsecsElapsed());
+            // From the file, as richprobe reads.
+            QFile input(rtfFile.fileName());
+            const qint64 start = cpuNanoseconds();
+            LRVTextRtfReader reader(&input);
+            const bool ok = input.open(QIODevice::ReadOnly) && reader.read(&document);
+            bestRtf = qMin(bestRtf, cpuNanoseconds() - start);
             rtfShape = ok ? tableShape(document) : QStringLiteral("read failed");
         }
         {
             QTextDocument document;
-            QElapsedTimer timer;
-            timer.start();
+            const qint64 start = cpuNanoseconds();
             document.setHtml(html);
-            bestHtml = qMin(bestHtml, timer.nsecsElapsed());
+            bestHtml = qMin(bestHtml, cpuNanoseconds() - start);
             htmlShape = tableShape(document);
         }
     }

@@ -13,6 +13,8 @@
 #include <QTextTableFormat>
 #include <QVariant>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -27,6 +29,12 @@ struct LRVRtfCellBorder
     bool none = false;  // \brdrnil
     double width = 0.0; // document units; 0 takes the default width
     QColor color;       // invalid: the automatic colour
+
+    bool operator==(const LRVRtfCellBorder &other) const
+    {
+        return given == other.given && none == other.none && width == other.width &&
+               color == other.color;
+    }
 };
 
 struct LRVRtfCellDef
@@ -39,6 +47,13 @@ struct LRVRtfCellDef
     bool mergedWithAbove = false;
     bool mergedWithLeft = false;
     bool rightEdgeGiven = false;
+
+    // Whether the two give a cell the same format.
+    bool sameFormat(const LRVRtfCellDef &other) const
+    {
+        return std::equal(std::begin(borders), std::end(borders), std::begin(other.borders)) &&
+               shading == other.shading && verticalAlignment == other.verticalAlignment;
+    }
 };
 
 // The temporary document that collects one cell's content. It never loads
@@ -94,6 +109,15 @@ struct LRVRtfTableRecord
     // Rows that belong after the table's last row, not inserted yet.
     std::vector<LRVRtfPendingRow> pendingRows;
     int pendingCells = 0;
+    // The cell formats the last row written in place gave, with what they
+    // were made of: the next row's cells mostly get the same.
+    struct MadeCellFormat
+    {
+        LRVRtfCellDef def;
+        QTextCharFormat firstCharFormat;
+        QTextCharFormat format;
+    };
+    std::vector<MadeCellFormat> madeCellFormats;
     // Empty rows appended ahead at the table's end for rows written in
     // place: appending them a batch at a time spares a grid rebuild per row.
     // They are removed before anything else changes the table's grid.

@@ -529,7 +529,7 @@ void LRVRtfTableReader::startRowInPlace()
         // A batch in proportion to the table: each batch rebuilds the grid
         // once, so the rebuilds cost about as much as the table itself.
         const int columns = qMax(1, table->columns());
-        const int batch = qBound(1, table->rows() / 2 + 1, qMax(1, ReservedCellLimit / columns));
+        const int batch = qBound(1, table->rows() / 4 + 1, qMax(1, ReservedCellLimit / columns));
         if (!spend(tableSize(table) + qint64(batch) * columns))
             return;
         table->appendRows(batch);
@@ -623,13 +623,23 @@ void LRVRtfTableReader::finishRowInPlace(LRVRtfOpenTable &open, int count)
     LRVRtfTableRecord &record = *open.record;
     QTextTable *table = record.table;
     const int row = open.inPlaceRow;
+    std::vector<LRVRtfTableRecord::MadeCellFormat> &made = record.madeCellFormats;
+    if (made.size() != size_t(count))
+        made.assign(size_t(count), {});
     for (int i = 0; i < count; ++i) {
         QTextTableCell cell = table->cellAt(row, i);
         if (!cell.isValid())
             continue;
         const LRVRtfCellDef def = i < open.cellDefs.size() ? open.cellDefs.at(i) : LRVRtfCellDef();
-        cell.setFormat(cellFormatFor(open.newCellFormat, def,
-                                     firstCharFormatOf(cell, open.cellDocs.at(size_t(i)))));
+        const QTextCharFormat first = firstCharFormatOf(cell, open.cellDocs.at(size_t(i)));
+        LRVRtfTableRecord::MadeCellFormat &entry = made.at(size_t(i));
+        if (entry.format.isEmpty() || !entry.def.sameFormat(def) ||
+            entry.firstCharFormat != first) {
+            entry.def = def;
+            entry.firstCharFormat = first;
+            entry.format = cellFormatFor(open.newCellFormat, def, first);
+        }
+        cell.setFormat(entry.format);
     }
     open.inPlaceRow = -1;
     record.reservedRows = qMax(0, record.reservedRows - 1);

@@ -533,8 +533,8 @@ bool LRVTextRtfReaderPrivate::setFormatsIfBlockEmpty(const QTextCharFormat &char
     if (!block.begin().atEnd())
         return false;
     // Setting equal formats again would only rewrite the block.
-    if (block.charFormat() != charFormat)
-        setBlockCharFormatAtCursor(charFormat);
+    if (!tables.holdFirstCharFormat(*cursor, charFormat) && block.charFormat() != charFormat)
+        cursor->setBlockCharFormat(charFormat);
     if (block.blockFormat() != blockFormat)
         cursor->setBlockFormat(blockFormat);
     return true;
