@@ -722,19 +722,28 @@ void TestRtfTables::rowCellsAreBounded()
 void TestRtfTables::laterRowsReadAlike_data()
 {
     QTest::addColumn<QByteArray>("cell");
-    QTest::newRow("plain text") << QByteArray("text");
-    QTest::newRow("empty") << QByteArray("");
-    QTest::newRow("formatted text") << QByteArray("\\b\\fs40 bold {\\i italic}");
-    QTest::newRow("empty first paragraph") << QByteArray("\\fs40\\par\\fs16 small");
-    QTest::newRow("two empty paragraphs") << QByteArray("\\qc\\fs30\\par\\par ");
-    QTest::newRow("paragraph formats") << QByteArray("\\qr\\li200\\sb100 right\\par\\ql left");
-    QTest::newRow("page break") << QByteArray("\\fs36\\page after");
-    QTest::newRow("nested table")
-        << QByteArray("before\\par\\pard\\intbl\\itap2 in\\nestcell{\\*\\nesttableprops\\trowd"
-                      "\\cellx1000\\nestrow}\\pard\\intbl\\itap1 after nested");
-    QTest::newRow("nested table first")
-        << QByteArray("\\pard\\intbl\\itap2 in\\nestcell{\\*\\nesttableprops\\trowd"
-                      "\\cellx1000\\nestrow}\\pard\\intbl\\itap1 ");
+    QTest::addColumn<bool>("definitionsLast");
+    const auto both = [](const char *name, const QByteArray &cell) {
+        QTest::newRow(name) << cell << false;
+        QTest::addRow("%s, definitions last", name) << cell << true;
+    };
+    both("plain text", "text");
+    both("empty", "");
+    both("formatted text", "\\b\\fs40 bold {\\i italic}");
+    both("empty first paragraph", "\\fs40\\par\\fs16 small");
+    both("two empty paragraphs", "\\qc\\fs30\\par\\par ");
+    both("paragraph formats", "\\qr\\li200\\sb100 right\\par\\ql left");
+    both("page break", "\\fs36\\page after");
+    both("nested table",
+         "before\\par\\pard\\intbl\\itap2 in\\nestcell{\\*\\nesttableprops\\trowd"
+         "\\cellx1000\\nestrow}\\pard\\intbl\\itap1 after nested");
+    both("nested table first",
+         "\\pard\\intbl\\itap2 in\\nestcell{\\*\\nesttableprops\\trowd"
+         "\\cellx1000\\nestrow}\\pard\\intbl\\itap1 ");
+    both("nested table of two rows",
+         "\\pard\\intbl\\itap2 a\\nestcell b\\nestcell{\\*\\nesttableprops\\trowd"
+         "\\cellx1000\\cellx2000\\nestrow}\\pard\\intbl\\itap2 c\\nestcell d\\nestcell"
+         "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}\\pard\\intbl\\itap1 x");
 }
 
 void TestRtfTables::laterRowsReadAlike()
@@ -743,10 +752,13 @@ void TestRtfTables::laterRowsReadAlike()
     // that fit after it straight into the table: the same row three times
     // must come out the same three times.
     QFETCH(QByteArray, cell);
-    const QByteArray definitions = "\\clcbpat1\\clvertalc\\cellx2000\\cellx4000";
+    QFETCH(bool, definitionsLast);
+    const QByteArray definitions = "\\trowd\\clcbpat1\\clvertalc\\cellx2000\\cellx4000";
     QByteArray body;
-    for (int i = 0; i < 3; ++i)
-        body += "\\trowd" + definitions + "\\pard\\plain\\intbl " + cell + "\\cell\\pard\\intbl B\\cell\\row\n";
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray cells = "\\pard\\plain\\intbl " + cell + "\\cell\\pard\\intbl B\\cell";
+        body += (definitionsLast ? cells + definitions : definitions + cells) + "\\row\n";
+    }
     const RtfReadResult result = readRtf(rtf(colorTable + body + "\\pard After\\par "));
     QVERIFY2(result.ok, qPrintable(result.errorString));
     QTextTable *table = onlyTable(result);

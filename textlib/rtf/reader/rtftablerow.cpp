@@ -493,6 +493,10 @@ bool LRVRtfTableReader::definitionsFitTable(const LRVRtfOpenTable &open) const
     int given = int(open.cellDefs.size());
     if (given > 0 && !open.cellDefs.last().rightEdgeGiven)
         --given;
+    // Rows that give their definitions after their cells (as nested rows
+    // do) are taken to repeat the table's columns; the row's end checks.
+    if (given == 0)
+        return record.columnEdges.size() == record.table->columns();
     if (given != record.table->columns() || given > record.columnEdges.size())
         return false;
     for (int i = 0; i < given; ++i) {
