@@ -3,12 +3,17 @@
 // and hostile tables that must stay bounded.
 
 #include "lrvdocumentunits.h"
+#include "lrvrtfconvert.h"
 #include "rtftables.h"
 #include "rtftestutil.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -47,6 +52,8 @@ private slots:
     void rowCellsAreBounded();
     void laterRowsReadAlike_data();
     void laterRowsReadAlike();
+    void rowsOfDifferentShapesWrittenBack();
+    void libreOfficeShowsRowsWrittenBack();
 };
 
 namespace {
@@ -118,6 +125,29 @@ int nestingDepth(const QTextFrame *frame)
     for (QTextFrame *child : frame->childFrames())
         deepest = qMax(deepest, nestingDepth(child));
     return deepest + (qobject_cast<const QTextTable *>(frame) ? 1 : 0);
+}
+
+// The texts of each table row, cell by cell, in a fixture whose cells hold
+// "rNcM".
+QStringList rowTexts(QTextTable *table)
+{
+    QStringList rows;
+    for (int r = 0; r < table->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() == r && cell.column() == c && !cellText(cell).isEmpty())
+                cells.append(cellText(cell));
+        }
+        rows.append(cells.join(QLatin1Char(' ')));
+    }
+    return rows;
+}
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(LRV_TABLES_DATA "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 const QByteArray colorTable = "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
@@ -802,6 +832,85 @@ void TestRtfTables::laterRowsReadAlike()
     }
     QVERIFY(result.plainText().contains(QLatin1String("After")));
     QVERIFY(table->lastPosition() < result.plainText().indexOf(QLatin1String("After")));
+}
+
+void TestRtfTables::rowsOfDifferentShapesWrittenBack()
+{
+    // Rows of 1 to 11 cells on 21 distinct edges, as a word processor
+    // writes a form. Written back, every cell is one cell of its row, a
+    // cell over several columns one cell whose edge covers them.
+    const QByteArray source = fixture("word-rows-of-different-shapes.rtf");
+    QVERIFY(!source.isEmpty());
+    QTextDocument first;
+    QVERIFY(rtfToDocument(source, &first));
+    const QList<QTextTable *> tables = tablesIn(first.rootFrame());
+    QCOMPARE(tables.size(), 1);
+    QCOMPARE(tables.first()->rows(), 121);
+    const QStringList expected = rowTexts(tables.first());
+    QCOMPARE(expected.at(7).count(QLatin1Char('c')), source.count("{r8c"));
+
+    const QByteArray written = documentToRtf(&first, false, true, false, QString());
+    QVERIFY(!written.contains("\\clmgf"));
+    QVERIFY(!written.contains("\\clmrg"));
+    // Each row definition has as many edges as the row has cells (the
+    // fixture, like the writer, gives each row's definition twice).
+    QCOMPARE(written.count("\\cellx"), source.count("\\cellx"));
+    QTextDocument second;
+    QVERIFY(rtfToDocument(written, &second));
+    const QList<QTextTable *> again = tablesIn(second.rootFrame());
+    QCOMPARE(again.size(), 1);
+    QCOMPARE(again.first()->columns(), tables.first()->columns());
+    QCOMPARE(rowTexts(again.first()), expected);
+}
+
+void TestRtfTables::libreOfficeShowsRowsWrittenBack()
+{
+    // The same table read, written back and laid out by LibreOffice: the
+    // text of every cell of every row is on the page.
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (office.isEmpty() || pdftotext.isEmpty())
+        QSKIP("LibreOffice (soffice) or pdftotext is not installed");
+    const QByteArray source = fixture("word-rows-of-different-shapes.rtf");
+    QTextDocument document;
+    QVERIFY(rtfToDocument(source, &document));
+    const QByteArray written = documentToRtf(&document, false, true, false, QString());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString rtfPath = dir.filePath(QStringLiteral("written.rtf"));
+    {
+        QFile file(rtfPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(written), written.size());
+    }
+    QProcess convert;
+    convert.setWorkingDirectory(dir.path());
+    convert.start(office, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath("profile"),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                           QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(), rtfPath});
+    QVERIFY(convert.waitForFinished(180000));
+    const QString pdf = dir.filePath(QStringLiteral("written.pdf"));
+    if (!QFile::exists(pdf))
+        QSKIP("LibreOffice made no PDF (no word processor installed)");
+    QProcess text;
+    text.start(pdftotext, {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    // Narrow cells wrap their text: "r11c" on one line, "1" on the next.
+    QString shown = QString::fromUtf8(text.readAllStandardOutput());
+    shown.remove(QRegularExpression(QStringLiteral("\\s+")));
+
+    const QRegularExpression cellMark(QStringLiteral("\\{(r\\d+c\\d+)\\}"));
+    QStringList missing;
+    int cells = 0;
+    for (auto it = cellMark.globalMatch(QString::fromLatin1(source)); it.hasNext();) {
+        const QString mark = it.next().captured(1);
+        ++cells;
+        if (!shown.contains(QRegularExpression(mark + QLatin1String("(?!\\d)"))))
+            missing.append(mark);
+    }
+    QVERIFY(cells > 121);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestRtfTables)
