@@ -53,6 +53,8 @@ private slots:
     void laterRowsReadAlike_data();
     void laterRowsReadAlike();
     void rowsOfDifferentShapesWrittenBack();
+    void tableWords_data();
+    void tableWords();
     void libreOfficeShowsRowsWrittenBack();
 };
 
@@ -911,6 +913,82 @@ void TestRtfTables::libreOfficeShowsRowsWrittenBack()
     }
     QVERIFY(cells > 121);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+}
+
+void TestRtfTables::tableWords_data()
+{
+    // Rows of two cells; what the table words give, read and once more
+    // after the document is written back. Alignment: 0 none, 1 left, 2
+    // right, 4 centred; padding in document units (15 twips each).
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QString>("expected");
+    const QByteArray two = "\\cellx2000\\cellx4000";
+    QTest::newRow("no words") << row(two, {"A", "B"}) + row(two, {"C", "D"})
+                              << "header 0 align 0 pad -|-|-|-";
+    QTest::newRow("first row a header row")
+        << row("\\trhdr" + two, {"A", "B"}) + row(two, {"C", "D"}) + row(two, {"E", "F"})
+        << "header 1 align 0 pad -|-|-|-";
+    QTest::newRow("two header rows")
+        << row("\\trhdr" + two, {"A", "B"}) + row("\\trhdr" + two, {"C", "D"}) +
+               row(two, {"E", "F"})
+        << "header 2 align 0 pad -|-|-|-";
+    QTest::newRow("header word on a later row only")
+        << row(two, {"A", "B"}) + row("\\trhdr" + two, {"C", "D"}) << "header 0 align 0 pad -|-|-|-";
+    QTest::newRow("centred") << row("\\trqc" + two, {"A", "B"}) << "header 0 align 4 pad -|-|-|-";
+    QTest::newRow("right") << row("\\trqr" + two, {"A", "B"}) << "header 0 align 2 pad -|-|-|-";
+    QTest::newRow("left") << row("\\trql" + two, {"A", "B"}) << "header 0 align 1 pad -|-|-|-";
+    QTest::newRow("row padding in twips")
+        << row("\\trpaddl75\\trpaddfl3\\trpaddr150\\trpaddfr3" + two, {"A", "B"})
+        << "header 0 align 0 pad -|10|-|5";
+    QTest::newRow("row padding, unit first")
+        << row("\\trpaddft3\\trpaddt45\\trpaddfb3\\trpaddb30" + two, {"A", "B"})
+        << "header 0 align 0 pad 3|-|2|-";
+    QTest::newRow("row padding to be ignored")
+        << row("\\trpaddl100\\trpaddfl0" + two, {"A", "B"}) << "header 0 align 0 pad -|-|-|-";
+    QTest::newRow("cell padding wins over the row's")
+        << row("\\trpaddl100\\trpaddfl3\\clpadl300\\clpadfl3\\cellx2000\\cellx4000",
+               {"A", "B"})
+        << "header 0 align 0 pad -|-|-|20";
+    QTest::newRow("cell padding on every side")
+        << row("\\clpadt15\\clpadft3\\clpadr30\\clpadfr3\\clpadb45\\clpadfb3\\clpadl60"
+               "\\clpadfl3\\cellx2000\\cellx4000",
+               {"A", "B"})
+        << "header 0 align 0 pad 1|2|3|4";
+}
+
+void TestRtfTables::tableWords()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(QString, expected);
+
+    // Header rows, the table's alignment, and the first cell's padding in
+    // points (top|right|bottom|left, "-" none).
+    const auto describe = [](QTextDocument *document) {
+        const QList<QTextTable *> tables = tablesIn(document->rootFrame());
+        if (tables.size() != 1)
+            return QStringLiteral("%1 tables").arg(tables.size());
+        const QTextTableFormat format = tables.first()->format();
+        const QTextCharFormat cell = tables.first()->cellAt(0, 0).format();
+        QStringList padding;
+        for (const QTextFormat::Property side :
+             {QTextFormat::TableCellTopPadding, QTextFormat::TableCellRightPadding,
+              QTextFormat::TableCellBottomPadding, QTextFormat::TableCellLeftPadding}) {
+            padding.append(cell.hasProperty(side)
+                               ? QString::number(cell.doubleProperty(side))
+                               : QStringLiteral("-"));
+        }
+        return QStringLiteral("header %1 align %2 pad %3")
+            .arg(format.headerRowCount())
+            .arg(int(format.alignment() & Qt::AlignHorizontal_Mask))
+            .arg(padding.join(QLatin1Char('|')));
+    };
+    QTextDocument first;
+    QVERIFY(rtfToDocument(rtf(rows + "\\pard After\\par "), &first));
+    QCOMPARE(describe(&first), expected);
+    const QByteArray written = documentToRtf(&first, false, true, false, QString());
+    QTextDocument second;
+    QVERIFY(rtfToDocument(written, &second));
+    QCOMPARE(describe(&second), expected);
 }
 
 QTEST_MAIN(TestRtfTables)

@@ -47,12 +47,20 @@ struct LRVRtfCellDef
     bool mergedWithAbove = false;
     bool mergedWithLeft = false;
     bool rightEdgeGiven = false;
+    // Padding inside the cell, sides in the order top, right, bottom, left,
+    // in twips; -1 where none is given. The unit of each (3 twips, 0 the
+    // value is ignored, -1 none given: twips).
+    int padding[4] = {-1, -1, -1, -1};
+    int paddingUnit[4] = {-1, -1, -1, -1};
 
     // Whether the two give a cell the same format.
     bool sameFormat(const LRVRtfCellDef &other) const
     {
         return std::equal(std::begin(borders), std::end(borders), std::begin(other.borders)) &&
-               shading == other.shading && verticalAlignment == other.verticalAlignment;
+               shading == other.shading && verticalAlignment == other.verticalAlignment &&
+               std::equal(std::begin(padding), std::end(padding), std::begin(other.padding)) &&
+               std::equal(std::begin(paddingUnit), std::end(paddingUnit),
+                          std::begin(other.paddingUnit));
     }
 };
 
@@ -118,6 +126,10 @@ struct LRVRtfTableRecord
         QTextCharFormat format;
     };
     std::vector<MadeCellFormat> madeCellFormats;
+    // Rows finished so far, and how many of the first ones are header rows
+    // (\trhdr) that repeat at the top of each page.
+    int finishedRows = 0;
+    int headerRows = 0;
     // Empty rows appended ahead at the table's end for rows written in
     // place: appending them a batch at a time spares a grid rebuild per row.
     // They are removed before anything else changes the table's grid.
@@ -134,6 +146,11 @@ struct LRVRtfOpenTable
     // cell's content.
     std::vector<LRVRtfCellDoc> cellDocs;
     bool lastRow = false;
+    // The row repeats at the top of each page (\trhdr).
+    bool headerRow = false;
+    // Padding the row gives its cells (\trpadd*), as a cell definition
+    // holds it; a cell's own padding words win.
+    LRVRtfCellDef rowPadding;
     // The table row the row being read is written into in place, or -1
     // while its cells collect in cell documents.
     int inPlaceRow = -1;

@@ -151,6 +151,23 @@ void LRVRtfTableReader::finishRow()
     }
     if (!open->cellDefs.isEmpty() && !open->cellDefs.last().rightEdgeGiven)
         open->cellDefs.removeLast();
+    // The row's padding where a cell gives none of its own.
+    for (LRVRtfCellDef &def : open->cellDefs) {
+        for (int side = 0; side < 4; ++side) {
+            if (def.padding[side] < 0 && def.paddingUnit[side] < 0) {
+                def.padding[side] = open->rowPadding.padding[side];
+                def.paddingUnit[side] = open->rowPadding.paddingUnit[side];
+            }
+        }
+    }
+    {
+        LRVRtfTableRecord &rows = *open->record;
+        if (open->headerRow && rows.headerRows == rows.finishedRows)
+            ++rows.headerRows;
+        ++rows.finishedRows;
+        if (rows.headerRows > 0)
+            open->tableFormat.setHeaderRowCount(rows.headerRows);
+    }
 
     int count = int(open->cellDocs.size());
     LRVRtfTableRecord &record = *open->record;
@@ -469,6 +486,15 @@ QTextCharFormat LRVRtfTableReader::cellFormatFor(QTextCharFormat format, const L
         format.setBackground(QBrush(def.shading));
     applyCellBorders(format, def);
     format.setVerticalAlignment(QTextCharFormat::VerticalAlignment(def.verticalAlignment));
+    static constexpr QTextFormat::Property PaddingProperties[4] = {
+        QTextFormat::TableCellTopPadding, QTextFormat::TableCellRightPadding,
+        QTextFormat::TableCellBottomPadding, QTextFormat::TableCellLeftPadding};
+    for (int side = 0; side < 4; ++side) {
+        // Twips, or no unit given; a unit of 0 says the value is ignored.
+        const int unit = def.paddingUnit[side];
+        if (def.padding[side] >= 0 && (unit == 3 || unit == -1))
+            format.setProperty(PaddingProperties[side], lrvTwipsToDocumentUnits(def.padding[side]));
+    }
     format.merge(firstCharFormat);
     return format;
 }

@@ -142,6 +142,48 @@ int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
         if (LRVRtfOpenTable *table = innermostOrOpen())
             pendingDefinition(*table).shading = QColor();
         break;
+    case KwTrhdr:
+        if (LRVRtfOpenTable *table = innermostOrOpen())
+            table->headerRow = true;
+        break;
+    case KwTrql:
+    case KwTrqc:
+    case KwTrqr:
+        if (LRVRtfOpenTable *table = innermostOrOpen())
+            table->tableFormat.setAlignment(word.id == KwTrqc   ? Qt::AlignHCenter
+                                            : word.id == KwTrqr ? Qt::AlignRight
+                                                                : Qt::AlignLeft);
+        break;
+    case KwTrpaddt:
+    case KwTrpaddr:
+    case KwTrpaddb:
+    case KwTrpaddl:
+        if (LRVRtfOpenTable *table = innermostOrOpen())
+            table->rowPadding.padding[word.id - KwTrpaddt] = qBound(0, n, MaxPaddingTwips);
+        break;
+    case KwTrpaddft:
+    case KwTrpaddfr:
+    case KwTrpaddfb:
+    case KwTrpaddfl:
+        if (LRVRtfOpenTable *table = innermostOrOpen())
+            table->rowPadding.paddingUnit[word.id - KwTrpaddft] = n;
+        break;
+    case KwClpadt:
+    case KwClpadr:
+    case KwClpadb:
+    case KwClpadl:
+        if (LRVRtfOpenTable *table = innermostOrOpen()) {
+            const int side = word.id == KwClpadt ? 0 : word.id == KwClpadr ? 1 : word.id == KwClpadb ? 2 : 3;
+            pendingDefinition(*table).padding[side] = qBound(0, n, MaxPaddingTwips);
+        }
+        break;
+    case KwClpadft:
+    case KwClpadfr:
+    case KwClpadfb:
+    case KwClpadfl:
+        if (LRVRtfOpenTable *table = innermostOrOpen())
+            pendingDefinition(*table).paddingUnit[word.id - KwClpadft] = n;
+        break;
     case KwCell:
     case KwNestcell:
         closeCell();
@@ -263,6 +305,8 @@ std::vector<LRVRtfCellDoc> LRVRtfTableReader::resetRow(LRVRtfOpenTable &table)
     released.swap(table.cellDocs);
     table.cellDocs.emplace_back();
     table.lastRow = false;
+    table.headerRow = false;
+    table.rowPadding = LRVRtfCellDef();
     table.inPlaceRow = -1;
     table.rowDecided = false;
     return released;

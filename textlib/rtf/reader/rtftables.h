@@ -36,6 +36,8 @@ public:
     static constexpr qint64 WorkBudget = 20'000'000;
     // Cells of plain rows that wait before they join their table together.
     static constexpr int PendingCellLimit = 1024;
+    // Cell padding beyond this (in twips) is taken as this.
+    static constexpr int MaxPaddingTwips = 31680;
     // Cells reserved at a time for rows written in place, at most.
     static constexpr int ReservedCellLimit = 4096;
 

@@ -152,6 +152,14 @@ void LRVTextRtfWriterPrivate::writeRowDefinition(QTextTable *table, int row)
     writeWord("\\trautofit", 1);
     if (lastRow)
         writeWord("\\lastrow");
+    if (row < tableFormat.headerRowCount())
+        writeWord("\\trhdr");
+    if (tableFormat.alignment() & Qt::AlignHCenter)
+        writeWord("\\trqc");
+    else if (tableFormat.alignment() & Qt::AlignRight)
+        writeWord("\\trqr");
+    else if (tableFormat.alignment() & Qt::AlignLeft)
+        writeWord("\\trql");
     flushDelimiter();
 
     for (int side = 0; side < 4; ++side) {
@@ -236,6 +244,25 @@ void LRVTextRtfWriterPrivate::writeRowDefinition(QTextTable *table, int row)
             const int background = colourNumber(cellFormat.background().color());
             if (background > 1)
                 writeWord("\\clcbpat", background);
+            // A cell's own padding, in twips.
+            static const struct
+            {
+                QTextFormat::Property property;
+                const char *value;
+                const char *unit;
+            } paddings[4] = {
+                {QTextFormat::TableCellTopPadding, "\\clpadt", "\\clpadft"},
+                {QTextFormat::TableCellRightPadding, "\\clpadr", "\\clpadfr"},
+                {QTextFormat::TableCellBottomPadding, "\\clpadb", "\\clpadfb"},
+                {QTextFormat::TableCellLeftPadding, "\\clpadl", "\\clpadfl"},
+            };
+            for (const auto &padding : paddings) {
+                if (!cellFormat.hasProperty(padding.property))
+                    continue;
+                writeWord(padding.value,
+                          qBound(0, twips(cellFormat.doubleProperty(padding.property)), 31680));
+                writeWord(padding.unit, 3);
+            }
         }
 
         writeWord("\\cellx", pt20(edges.at(last)));
