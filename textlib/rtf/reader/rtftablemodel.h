@@ -64,6 +64,18 @@ struct LRVRtfCellDef
     }
 };
 
+// Words of the row being read that are not cell definitions.
+struct LRVRtfRowWords
+{
+    // The row repeats at the top of each page (\trhdr).
+    bool headerRow = false;
+    // \trql, \trqc, \trqr as Qt::Alignment; 0 none given.
+    int alignment = 0;
+    // Padding the row gives its cells (\trpadd*), as a cell definition
+    // holds it; a cell's own padding words win.
+    LRVRtfCellDef padding;
+};
+
 // The temporary document that collects one cell's content. It never loads
 // resources on its own: an image name that is not among its resources stays
 // unresolved instead of being looked up on disk.
@@ -146,11 +158,7 @@ struct LRVRtfOpenTable
     // cell's content.
     std::vector<LRVRtfCellDoc> cellDocs;
     bool lastRow = false;
-    // The row repeats at the top of each page (\trhdr).
-    bool headerRow = false;
-    // Padding the row gives its cells (\trpadd*), as a cell definition
-    // holds it; a cell's own padding words win.
-    LRVRtfCellDef rowPadding;
+    LRVRtfRowWords rowWords;
     // The table row the row being read is written into in place, or -1
     // while its cells collect in cell documents.
     int inPlaceRow = -1;

@@ -155,14 +155,14 @@ void LRVRtfTableReader::finishRow()
     for (LRVRtfCellDef &def : open->cellDefs) {
         for (int side = 0; side < 4; ++side) {
             if (def.padding[side] < 0 && def.paddingUnit[side] < 0) {
-                def.padding[side] = open->rowPadding.padding[side];
-                def.paddingUnit[side] = open->rowPadding.paddingUnit[side];
+                def.padding[side] = open->rowWords.padding.padding[side];
+                def.paddingUnit[side] = open->rowWords.padding.paddingUnit[side];
             }
         }
     }
     {
         LRVRtfTableRecord &rows = *open->record;
-        if (open->headerRow && rows.headerRows == rows.finishedRows)
+        if (open->rowWords.headerRow && rows.headerRows == rows.finishedRows)
             ++rows.headerRows;
         ++rows.finishedRows;
         if (rows.headerRows > 0)

@@ -11,6 +11,8 @@
 #include <QBrush>
 #include <QTextCursor>
 
+#include <utility>
+
 namespace {
 
 // Work charged for opening a table: a cell document and a cursor.
@@ -143,46 +145,43 @@ int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
             pendingDefinition(*table).shading = QColor();
         break;
     case KwTrhdr:
-        if (LRVRtfOpenTable *table = innermostOrOpen())
-            table->headerRow = true;
+        rowWords().headerRow = true;
         break;
     case KwTrql:
     case KwTrqc:
     case KwTrqr:
-        if (LRVRtfOpenTable *table = innermostOrOpen())
-            table->tableFormat.setAlignment(word.id == KwTrqc   ? Qt::AlignHCenter
-                                            : word.id == KwTrqr ? Qt::AlignRight
-                                                                : Qt::AlignLeft);
+        rowWords().alignment = word.id == KwTrqc   ? Qt::AlignHCenter
+                               : word.id == KwTrqr ? Qt::AlignRight
+                                                   : Qt::AlignLeft;
+        if (LRVRtfOpenTable *table = innermost())
+            table->tableFormat.setAlignment(Qt::Alignment(table->rowWords.alignment));
         break;
     case KwTrpaddt:
     case KwTrpaddr:
     case KwTrpaddb:
     case KwTrpaddl:
-        if (LRVRtfOpenTable *table = innermostOrOpen())
-            table->rowPadding.padding[word.id - KwTrpaddt] = qBound(0, n, MaxPaddingTwips);
+        rowWords().padding.padding[word.id - KwTrpaddt] = qBound(0, n, MaxPaddingTwips);
         break;
     case KwTrpaddft:
     case KwTrpaddfr:
     case KwTrpaddfb:
     case KwTrpaddfl:
-        if (LRVRtfOpenTable *table = innermostOrOpen())
-            table->rowPadding.paddingUnit[word.id - KwTrpaddft] = n;
+        rowWords().padding.paddingUnit[word.id - KwTrpaddft] = n;
         break;
     case KwClpadt:
     case KwClpadr:
     case KwClpadb:
     case KwClpadl:
-        if (LRVRtfOpenTable *table = innermostOrOpen()) {
-            const int side = word.id == KwClpadt ? 0 : word.id == KwClpadr ? 1 : word.id == KwClpadb ? 2 : 3;
-            pendingDefinition(*table).padding[side] = qBound(0, n, MaxPaddingTwips);
-        }
+        cellPaddingTarget().padding[word.id == KwClpadt   ? 0
+                                    : word.id == KwClpadr ? 1
+                                    : word.id == KwClpadb ? 2
+                                                          : 3] = qBound(0, n, MaxPaddingTwips);
         break;
     case KwClpadft:
     case KwClpadfr:
     case KwClpadfb:
     case KwClpadfl:
-        if (LRVRtfOpenTable *table = innermostOrOpen())
-            pendingDefinition(*table).paddingUnit[word.id - KwClpadft] = n;
+        cellPaddingTarget().paddingUnit[word.id - KwClpadft] = n;
         break;
     case KwCell:
     case KwNestcell:
@@ -219,6 +218,18 @@ LRVRtfOpenTable *LRVRtfTableReader::innermostOrOpen()
     if (tableStack.empty())
         ensureTableDepth(1);
     return innermost();
+}
+
+LRVRtfCellDef &LRVRtfTableReader::cellPaddingTarget()
+{
+    LRVRtfOpenTable *table = innermost();
+    return table ? pendingDefinition(*table) : heldCellPadding;
+}
+
+LRVRtfRowWords &LRVRtfTableReader::rowWords()
+{
+    LRVRtfOpenTable *table = innermost();
+    return table ? table->rowWords : heldRowWords;
 }
 
 LRVRtfCellDef &LRVRtfTableReader::pendingDefinition(LRVRtfOpenTable &table)
@@ -285,6 +296,16 @@ void LRVRtfTableReader::ensureTableDepth(int depth)
         if (cellCursor && d.cursor == cellCursor.get())
             table->ownedParentCursor = std::move(cellCursor);
         (void)resetRow(*table);
+        // Row words that came before any table was open belong to the row
+        // that opens the table.
+        table->rowWords = std::exchange(heldRowWords, LRVRtfRowWords());
+        const LRVRtfCellDef held = std::exchange(heldCellPadding, LRVRtfCellDef());
+        std::copy(std::begin(held.padding), std::end(held.padding),
+                  std::begin(table->cellDefs.last().padding));
+        std::copy(std::begin(held.paddingUnit), std::end(held.paddingUnit),
+                  std::begin(table->cellDefs.last().paddingUnit));
+        if (table->rowWords.alignment != 0)
+            table->tableFormat.setAlignment(Qt::Alignment(table->rowWords.alignment));
         tableStack.push_back(std::move(table));
         setCellCursor(tableStack.back()->cellDocs.back().document.get());
     }
@@ -305,8 +326,7 @@ std::vector<LRVRtfCellDoc> LRVRtfTableReader::resetRow(LRVRtfOpenTable &table)
     released.swap(table.cellDocs);
     table.cellDocs.emplace_back();
     table.lastRow = false;
-    table.headerRow = false;
-    table.rowPadding = LRVRtfCellDef();
+    table.rowWords = LRVRtfRowWords();
     table.inPlaceRow = -1;
     table.rowDecided = false;
     return released;
@@ -376,4 +396,6 @@ void LRVRtfTableReader::finishRead()
         popTable(false);
     cellCursor.reset();
     workSpent = 0;
+    heldRowWords = LRVRtfRowWords();
+    heldCellPadding = LRVRtfCellDef();
 }

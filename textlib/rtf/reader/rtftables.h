@@ -116,6 +116,12 @@ private:
     // could be opened.
     LRVRtfOpenTable *innermostOrOpen();
     LRVRtfCellDef &pendingDefinition(LRVRtfOpenTable &table);
+    // The row words of the innermost open table, or, while none is open,
+    // those held for the table that opens next.
+    LRVRtfRowWords &rowWords();
+    // The pending cell definition for padding words, or while no table is
+    // open the padding held for the first cell of the table that opens next.
+    LRVRtfCellDef &cellPaddingTarget();
     bool frameBorderTarget() const;
     // The borders a cell definition gives, on the cell's format.
     static void applyCellBorders(QTextCharFormat &format, const LRVRtfCellDef &def);
@@ -139,4 +145,6 @@ private:
     // The side the border words describe, or null.
     LRVRtfCellBorder *cellBorderTarget();
     qint64 workSpent = 0;
+    LRVRtfRowWords heldRowWords;
+    LRVRtfCellDef heldCellPadding;
 };
