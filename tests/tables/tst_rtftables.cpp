@@ -749,8 +749,6 @@ void TestRtfTables::rowCellsAreBounded()
              QStringLiteral("c%1").arg(LRVRtfTableReader::MaxRowCells - 1));
 }
 
-
-
 void TestRtfTables::laterRowsReadAlike_data()
 {
     QTest::addColumn<QByteArray>("cell");
@@ -766,12 +764,10 @@ void TestRtfTables::laterRowsReadAlike_data()
     both("two empty paragraphs", "\\qc\\fs30\\par\\par ");
     both("paragraph formats", "\\qr\\li200\\sb100 right\\par\\ql left");
     both("page break", "\\fs36\\page after");
-    both("nested table",
-         "before\\par\\pard\\intbl\\itap2 in\\nestcell{\\*\\nesttableprops\\trowd"
-         "\\cellx1000\\nestrow}\\pard\\intbl\\itap1 after nested");
-    both("nested table first",
-         "\\pard\\intbl\\itap2 in\\nestcell{\\*\\nesttableprops\\trowd"
-         "\\cellx1000\\nestrow}\\pard\\intbl\\itap1 ");
+    both("nested table", "before\\par\\pard\\intbl\\itap2 in\\nestcell{\\*\\nesttableprops\\trowd"
+                         "\\cellx1000\\nestrow}\\pard\\intbl\\itap1 after nested");
+    both("nested table first", "\\pard\\intbl\\itap2 in\\nestcell{\\*\\nesttableprops\\trowd"
+                               "\\cellx1000\\nestrow}\\pard\\intbl\\itap1 ");
     both("nested table of two rows",
          "\\pard\\intbl\\itap2 a\\nestcell b\\nestcell{\\*\\nesttableprops\\trowd"
          "\\cellx1000\\cellx2000\\nestrow}\\pard\\intbl\\itap2 c\\nestcell d\\nestcell"
@@ -888,9 +884,10 @@ void TestRtfTables::libreOfficeShowsRowsWrittenBack()
     }
     QProcess convert;
     convert.setWorkingDirectory(dir.path());
-    convert.start(office, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath("profile"),
-                           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                           QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(), rtfPath});
+    convert.start(office,
+                  {QStringLiteral("-env:UserInstallation=file://") + dir.filePath("profile"),
+                   QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                   QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(), rtfPath});
     QVERIFY(convert.waitForFinished(180000));
     const QString pdf = dir.filePath(QStringLiteral("written.pdf"));
     if (!QFile::exists(pdf))
@@ -928,12 +925,12 @@ void TestRtfTables::tableWords_data()
     QTest::newRow("first row a header row")
         << row("\\trhdr" + two, {"A", "B"}) + row(two, {"C", "D"}) + row(two, {"E", "F"})
         << "header 1 align 0 pad -|-|-|-";
-    QTest::newRow("two header rows")
-        << row("\\trhdr" + two, {"A", "B"}) + row("\\trhdr" + two, {"C", "D"}) +
-               row(two, {"E", "F"})
-        << "header 2 align 0 pad -|-|-|-";
+    QTest::newRow("two header rows") << row("\\trhdr" + two, {"A", "B"}) +
+                                            row("\\trhdr" + two, {"C", "D"}) + row(two, {"E", "F"})
+                                     << "header 2 align 0 pad -|-|-|-";
     QTest::newRow("header word on a later row only")
-        << row(two, {"A", "B"}) + row("\\trhdr" + two, {"C", "D"}) << "header 0 align 0 pad -|-|-|-";
+        << row(two, {"A", "B"}) + row("\\trhdr" + two, {"C", "D"})
+        << "header 0 align 0 pad -|-|-|-";
     QTest::newRow("centred") << row("\\trqc" + two, {"A", "B"}) << "header 0 align 4 pad -|-|-|-";
     QTest::newRow("right") << row("\\trqr" + two, {"A", "B"}) << "header 0 align 2 pad -|-|-|-";
     QTest::newRow("left") << row("\\trql" + two, {"A", "B"}) << "header 0 align 1 pad -|-|-|-";
@@ -946,8 +943,7 @@ void TestRtfTables::tableWords_data()
     QTest::newRow("row padding to be ignored")
         << row("\\trpaddl100\\trpaddfl0" + two, {"A", "B"}) << "header 0 align 0 pad -|-|-|-";
     QTest::newRow("cell padding wins over the row's")
-        << row("\\trpaddl100\\trpaddfl3\\clpadl300\\clpadfl3\\cellx2000\\cellx4000",
-               {"A", "B"})
+        << row("\\trpaddl100\\trpaddfl3\\clpadl300\\clpadfl3\\cellx2000\\cellx4000", {"A", "B"})
         << "header 0 align 0 pad -|-|-|20";
     QTest::newRow("cell padding on every side")
         << row("\\clpadt15\\clpadft3\\clpadr30\\clpadfr3\\clpadb45\\clpadfb3\\clpadl60"
@@ -973,9 +969,8 @@ void TestRtfTables::tableWords()
         for (const QTextFormat::Property side :
              {QTextFormat::TableCellTopPadding, QTextFormat::TableCellRightPadding,
               QTextFormat::TableCellBottomPadding, QTextFormat::TableCellLeftPadding}) {
-            padding.append(cell.hasProperty(side)
-                               ? QString::number(cell.doubleProperty(side))
-                               : QStringLiteral("-"));
+            padding.append(cell.hasProperty(side) ? QString::number(cell.doubleProperty(side))
+                                                  : QStringLiteral("-"));
         }
         return QStringLiteral("header %1 align %2 pad %3")
             .arg(format.headerRowCount())

@@ -439,8 +439,8 @@ void TestRtfWriteListsAndTables::spans()
     QVERIFY(!rtf.contains("\\clmrg"));
     QCOMPARE(rtf.count("\n\\clvmgf \\clvertalt"), 2);
     QCOMPARE(rtf.count("\n\\clvmrg \\clvertalt"), 2);
-    const QByteArray firstRow = rtf.mid(rtf.indexOf("\\trowd"), rtf.indexOf("\\row") -
-                                                                  rtf.indexOf("\\trowd"));
+    const QByteArray firstRow =
+        rtf.mid(rtf.indexOf("\\trowd"), rtf.indexOf("\\row") - rtf.indexOf("\\trowd"));
     QCOMPARE(firstRow.count("\\cellx"), 2 * 2);
     QVERIFY2(firstRow.contains("\\cellx8000") && !firstRow.contains("\\cellx4000"),
              firstRow.constData());

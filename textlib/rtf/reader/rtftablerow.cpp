@@ -191,8 +191,7 @@ void LRVRtfTableReader::finishRow()
             // it writes into, or just after the table when that is a cell of
             // an enclosing table written in place.
             const bool inEnclosingCell =
-                open->ownedParentCursor &&
-                !dynamic_cast<LRVRtfCellDocument *>(parent->document());
+                open->ownedParentCursor && !dynamic_cast<LRVRtfCellDocument *>(parent->document());
             if (inEnclosingCell && record.table)
                 parent->setPosition(record.table->lastPosition() + 1);
             else
@@ -582,9 +581,9 @@ void LRVRtfTableReader::nextCellInPlace(LRVRtfOpenTable &open)
     open.cellDocs.back().closed = true;
     QTextTable *table = open.record->table;
     const int column = int(open.cellDocs.size());
-    const QTextTableCell cell =
-        table && column < table->columns() ? table->cellAt(open.inPlaceRow, column)
-                                           : QTextTableCell();
+    const QTextTableCell cell = table && column < table->columns()
+                                    ? table->cellAt(open.inPlaceRow, column)
+                                    : QTextTableCell();
     if (cell.isValid()) {
         LRVRtfCellDoc next(false);
         next.inTable = true;

@@ -103,7 +103,8 @@ private:
                                          const QTextCharFormat &firstCharFormat);
     // The character format of a cell's first paragraph without what makes
     // it part of the table: as a cell document's first block holds it.
-    static QTextCharFormat firstCharFormatOf(const QTextTableCell &cell, const LRVRtfCellDoc &entry);
+    static QTextCharFormat firstCharFormatOf(const QTextTableCell &cell,
+                                             const LRVRtfCellDoc &entry);
     // Puts the reader's cursor at the start of a cell written in place.
     LRVRtfCellDoc *cellInPlaceAt(const QTextCursor &cursor) const;
     void enterCellInPlace(LRVRtfOpenTable &open, const QTextTableCell &cell);
