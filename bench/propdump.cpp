@@ -78,7 +78,8 @@ void dumpFrame(QTextFrame *frame, int depth)
             continue;
         }
         const QTextBlock block = it.currentBlock();
-        QString line = pad + QStringLiteral(" block ") + formatText(block.blockFormat());
+        QString line = pad + QStringLiteral(" block ") + formatText(block.blockFormat()) +
+                       QStringLiteral(" | chars ") + formatText(block.charFormat());
         if (QTextList *list = block.textList())
             line += QStringLiteral(" | list#%1 item %2 %3")
                         .arg(list->format().indent())

@@ -12,7 +12,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xclip xauth x11-utils
   python3 doxygen
-  poppler-utils unzip
+  poppler-utils unzip unrtf time
 )
 
 missing=()

@@ -3,12 +3,17 @@
 // and hostile tables that must stay bounded.
 
 #include "lrvdocumentunits.h"
+#include "lrvrtfconvert.h"
 #include "rtftables.h"
 #include "rtftestutil.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -45,6 +50,12 @@ private slots:
     void hostile();
     void nestingDepthIsBounded();
     void rowCellsAreBounded();
+    void laterRowsReadAlike_data();
+    void laterRowsReadAlike();
+    void rowsOfDifferentShapesWrittenBack();
+    void tableWords_data();
+    void tableWords();
+    void libreOfficeShowsRowsWrittenBack();
 };
 
 namespace {
@@ -118,6 +129,29 @@ int nestingDepth(const QTextFrame *frame)
     return deepest + (qobject_cast<const QTextTable *>(frame) ? 1 : 0);
 }
 
+// The texts of each table row, cell by cell, in a fixture whose cells hold
+// "rNcM".
+QStringList rowTexts(QTextTable *table)
+{
+    QStringList rows;
+    for (int r = 0; r < table->rows(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table->columns(); ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (cell.row() == r && cell.column() == c && !cellText(cell).isEmpty())
+                cells.append(cellText(cell));
+        }
+        rows.append(cells.join(QLatin1Char(' ')));
+    }
+    return rows;
+}
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(LRV_TABLES_DATA "/") + QLatin1String(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 const QByteArray colorTable = "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
 
 } // namespace
@@ -170,6 +204,24 @@ void TestRtfTables::layout_data()
         << QByteArray("\\trowd\\cellx2000\\pard\\intbl lonely\\row ") << "lonely";
     QTest::newRow("paragraphs inside a cell") << row(two, {"one\\par two", "B"}) << "one\ntwo|B";
     QTest::newRow("cell text in groups") << row(two, {"{\\b A}", "{B}"}) << "A|B";
+    // Rows whose definitions fit the table are written into it as they are
+    // read; these turn out otherwise once their cells are in.
+    QTest::newRow("fitting definitions, fewer cells")
+        << row(two, {"A", "B"}) + row(two, {"C"}) + row(two, {"E", "F"}) << "A|B;C|;E|F";
+    QTest::newRow("fitting definitions, more cells")
+        << row(two, {"A", "B"}) + row(two, {"C", "D", "E"}) + row(two, {"F", "G"})
+        << "A|B|;C|D|E;F|G|";
+    QTest::newRow("fitting definitions, text after the last cell")
+        << row(two, {"A", "B"}) + "\\trowd" + two + "\\pard\\intbl C\\cell D\\cell dropped\\row " +
+               row(two, {"E", "F"})
+        << "A|B;C|D;E|F";
+    QTest::newRow("fitting definitions, no cell marks")
+        << row("\\cellx2000", {"A"}) + "\\trowd\\cellx2000\\pard\\intbl lonely\\row "
+        << "A;lonely";
+    QTest::newRow("many fitting rows, then a wider one")
+        << row(two, {"1", "2"}) + row(two, {"3", "4"}) + row(two, {"5", "6"}) +
+               row(two, {"7", "8"}) + row("\\cellx1000\\cellx4000", {"9", "10"})
+        << "1(1,2)|-|2;3(1,2)|-|4;5(1,2)|-|6;7(1,2)|-|8;9|10(1,2)|-";
 }
 
 void TestRtfTables::layout()
@@ -237,6 +289,10 @@ void TestRtfTables::tableStillOpenAtEnd_data()
         << row(two, {"A", "B"}) + "\\trowd" + two + "\\pard\\intbl unfinished\\cell more"
         << "A|B";
     QTest::newRow("finished row") << row(two, {"A", "B"}) << "A|B";
+    QTest::newRow("unfinished row after fitting rows")
+        << row(two, {"A", "B"}) + row(two, {"C", "D"}) + "\\trowd" + two +
+               "\\pard\\intbl unfinished\\cell more"
+        << "A|B;C|D";
     QTest::newRow("nested table open too")
         << row(two, {"A", "B"}) + "\\trowd" + two +
                "\\pard\\intbl C\\cell\\pard\\intbl\\itap2 in\\nestcell{\\*\\nesttableprops\\trowd"
@@ -691,6 +747,243 @@ void TestRtfTables::rowCellsAreBounded()
     QCOMPARE(table->columns(), LRVRtfTableReader::MaxRowCells);
     QCOMPARE(cellText(table->cellAt(0, LRVRtfTableReader::MaxRowCells - 1)),
              QStringLiteral("c%1").arg(LRVRtfTableReader::MaxRowCells - 1));
+}
+
+void TestRtfTables::laterRowsReadAlike_data()
+{
+    QTest::addColumn<QByteArray>("cell");
+    QTest::addColumn<bool>("definitionsLast");
+    const auto both = [](const char *name, const QByteArray &cell) {
+        QTest::newRow(name) << cell << false;
+        QTest::addRow("%s, definitions last", name) << cell << true;
+    };
+    both("plain text", "text");
+    both("empty", "");
+    both("formatted text", "\\b\\fs40 bold {\\i italic}");
+    both("empty first paragraph", "\\fs40\\par\\fs16 small");
+    both("two empty paragraphs", "\\qc\\fs30\\par\\par ");
+    both("paragraph formats", "\\qr\\li200\\sb100 right\\par\\ql left");
+    both("page break", "\\fs36\\page after");
+    both("nested table", "before\\par\\pard\\intbl\\itap2 in\\nestcell{\\*\\nesttableprops\\trowd"
+                         "\\cellx1000\\nestrow}\\pard\\intbl\\itap1 after nested");
+    both("nested table first", "\\pard\\intbl\\itap2 in\\nestcell{\\*\\nesttableprops\\trowd"
+                               "\\cellx1000\\nestrow}\\pard\\intbl\\itap1 ");
+    both("nested table of two rows",
+         "\\pard\\intbl\\itap2 a\\nestcell b\\nestcell{\\*\\nesttableprops\\trowd"
+         "\\cellx1000\\cellx2000\\nestrow}\\pard\\intbl\\itap2 c\\nestcell d\\nestcell"
+         "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}\\pard\\intbl\\itap1 x");
+}
+
+void TestRtfTables::laterRowsReadAlike()
+{
+    // The first row of a table is read through cell documents, the rows
+    // that fit after it straight into the table: the same row three times
+    // must come out the same three times.
+    QFETCH(QByteArray, cell);
+    QFETCH(bool, definitionsLast);
+    const QByteArray definitions = "\\trowd\\clcbpat1\\clvertalc\\cellx2000\\cellx4000";
+    QByteArray body;
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray cells = "\\pard\\plain\\intbl " + cell + "\\cell\\pard\\intbl B\\cell";
+        body += (definitionsLast ? cells + definitions : definitions + cells) + "\\row\n";
+    }
+    const RtfReadResult result = readRtf(rtf(colorTable + body + "\\pard After\\par "));
+    QVERIFY2(result.ok, qPrintable(result.errorString));
+    QTextTable *table = onlyTable(result);
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 3);
+    QCOMPARE(table->columns(), 2);
+
+    // Everything about a cell but where it is.
+    const auto describe = [](const QTextTableCell &cell) {
+        QStringList parts;
+        const auto formatText = [](QTextFormat format) {
+            format.clearProperty(QTextFormat::ObjectIndex);
+            QStringList properties;
+            const QMap<int, QVariant> map = format.properties();
+            for (auto it = map.cbegin(); it != map.cend(); ++it)
+                properties.append(QString::number(it.key()) + QLatin1Char('=') +
+                                  it.value().toString());
+            return properties.join(QLatin1Char(' '));
+        };
+        parts.append(formatText(cell.format()));
+        for (auto it = cell.begin(); !it.atEnd(); ++it) {
+            if (QTextFrame *frame = it.currentFrame()) {
+                parts.append(QStringLiteral("frame"));
+                if (auto *inner = qobject_cast<QTextTable *>(frame))
+                    parts.append(layoutOf(inner));
+                continue;
+            }
+            const QTextBlock block = it.currentBlock();
+            parts.append(QStringLiteral("block ") + formatText(block.blockFormat()) +
+                         QStringLiteral(" chars ") + formatText(block.charFormat()));
+            for (auto f = block.begin(); !f.atEnd(); ++f)
+                parts.append(f.fragment().text() + QLatin1Char(' ') +
+                             formatText(f.fragment().charFormat()));
+        }
+        return parts;
+    };
+    for (int c = 0; c < 2; ++c) {
+        const QStringList first = describe(table->cellAt(0, c));
+        QCOMPARE(describe(table->cellAt(1, c)), first);
+        QCOMPARE(describe(table->cellAt(2, c)), first);
+    }
+    QVERIFY(result.plainText().contains(QLatin1String("After")));
+    QVERIFY(table->lastPosition() < result.plainText().indexOf(QLatin1String("After")));
+}
+
+void TestRtfTables::rowsOfDifferentShapesWrittenBack()
+{
+    // Rows of 1 to 11 cells on 21 distinct edges, as a word processor
+    // writes a form. Written back, every cell is one cell of its row, a
+    // cell over several columns one cell whose edge covers them.
+    const QByteArray source = fixture("word-rows-of-different-shapes.rtf");
+    QVERIFY(!source.isEmpty());
+    QTextDocument first;
+    QVERIFY(rtfToDocument(source, &first));
+    const QList<QTextTable *> tables = tablesIn(first.rootFrame());
+    QCOMPARE(tables.size(), 1);
+    QCOMPARE(tables.first()->rows(), 121);
+    const QStringList expected = rowTexts(tables.first());
+    QCOMPARE(expected.at(7).count(QLatin1Char('c')), source.count("{r8c"));
+
+    const QByteArray written = documentToRtf(&first, false, true, false, QString());
+    QVERIFY(!written.contains("\\clmgf"));
+    QVERIFY(!written.contains("\\clmrg"));
+    // Each row definition has as many edges as the row has cells (the
+    // fixture, like the writer, gives each row's definition twice).
+    QCOMPARE(written.count("\\cellx"), source.count("\\cellx"));
+    QTextDocument second;
+    QVERIFY(rtfToDocument(written, &second));
+    const QList<QTextTable *> again = tablesIn(second.rootFrame());
+    QCOMPARE(again.size(), 1);
+    QCOMPARE(again.first()->columns(), tables.first()->columns());
+    QCOMPARE(rowTexts(again.first()), expected);
+}
+
+void TestRtfTables::libreOfficeShowsRowsWrittenBack()
+{
+    // The same table read, written back and laid out by LibreOffice: the
+    // text of every cell of every row is on the page.
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (office.isEmpty() || pdftotext.isEmpty())
+        QSKIP("LibreOffice (soffice) or pdftotext is not installed");
+    const QByteArray source = fixture("word-rows-of-different-shapes.rtf");
+    QTextDocument document;
+    QVERIFY(rtfToDocument(source, &document));
+    const QByteArray written = documentToRtf(&document, false, true, false, QString());
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString rtfPath = dir.filePath(QStringLiteral("written.rtf"));
+    {
+        QFile file(rtfPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(written), written.size());
+    }
+    QProcess convert;
+    convert.setWorkingDirectory(dir.path());
+    convert.start(office,
+                  {QStringLiteral("-env:UserInstallation=file://") + dir.filePath("profile"),
+                   QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                   QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(), rtfPath});
+    QVERIFY(convert.waitForFinished(180000));
+    const QString pdf = dir.filePath(QStringLiteral("written.pdf"));
+    if (!QFile::exists(pdf))
+        QSKIP("LibreOffice made no PDF (no word processor installed)");
+    QProcess text;
+    text.start(pdftotext, {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    // Narrow cells wrap their text: "r11c" on one line, "1" on the next.
+    QString shown = QString::fromUtf8(text.readAllStandardOutput());
+    shown.remove(QRegularExpression(QStringLiteral("\\s+")));
+
+    const QRegularExpression cellMark(QStringLiteral("\\{(r\\d+c\\d+)\\}"));
+    QStringList missing;
+    int cells = 0;
+    for (auto it = cellMark.globalMatch(QString::fromLatin1(source)); it.hasNext();) {
+        const QString mark = it.next().captured(1);
+        ++cells;
+        if (!shown.contains(QRegularExpression(mark + QLatin1String("(?!\\d)"))))
+            missing.append(mark);
+    }
+    QVERIFY(cells > 121);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+}
+
+void TestRtfTables::tableWords_data()
+{
+    // Rows of two cells; what the table words give, read and once more
+    // after the document is written back. Alignment: 0 none, 1 left, 2
+    // right, 4 centred; padding in document units (15 twips each).
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QString>("expected");
+    const QByteArray two = "\\cellx2000\\cellx4000";
+    QTest::newRow("no words") << row(two, {"A", "B"}) + row(two, {"C", "D"})
+                              << "header 0 align 0 pad -|-|-|-";
+    QTest::newRow("first row a header row")
+        << row("\\trhdr" + two, {"A", "B"}) + row(two, {"C", "D"}) + row(two, {"E", "F"})
+        << "header 1 align 0 pad -|-|-|-";
+    QTest::newRow("two header rows") << row("\\trhdr" + two, {"A", "B"}) +
+                                            row("\\trhdr" + two, {"C", "D"}) + row(two, {"E", "F"})
+                                     << "header 2 align 0 pad -|-|-|-";
+    QTest::newRow("header word on a later row only")
+        << row(two, {"A", "B"}) + row("\\trhdr" + two, {"C", "D"})
+        << "header 0 align 0 pad -|-|-|-";
+    QTest::newRow("centred") << row("\\trqc" + two, {"A", "B"}) << "header 0 align 4 pad -|-|-|-";
+    QTest::newRow("right") << row("\\trqr" + two, {"A", "B"}) << "header 0 align 2 pad -|-|-|-";
+    QTest::newRow("left") << row("\\trql" + two, {"A", "B"}) << "header 0 align 1 pad -|-|-|-";
+    QTest::newRow("row padding in twips")
+        << row("\\trpaddl75\\trpaddfl3\\trpaddr150\\trpaddfr3" + two, {"A", "B"})
+        << "header 0 align 0 pad -|10|-|5";
+    QTest::newRow("row padding, unit first")
+        << row("\\trpaddft3\\trpaddt45\\trpaddfb3\\trpaddb30" + two, {"A", "B"})
+        << "header 0 align 0 pad 3|-|2|-";
+    QTest::newRow("row padding to be ignored")
+        << row("\\trpaddl100\\trpaddfl0" + two, {"A", "B"}) << "header 0 align 0 pad -|-|-|-";
+    QTest::newRow("cell padding wins over the row's")
+        << row("\\trpaddl100\\trpaddfl3\\clpadl300\\clpadfl3\\cellx2000\\cellx4000", {"A", "B"})
+        << "header 0 align 0 pad -|-|-|20";
+    QTest::newRow("cell padding on every side")
+        << row("\\clpadt15\\clpadft3\\clpadr30\\clpadfr3\\clpadb45\\clpadfb3\\clpadl60"
+               "\\clpadfl3\\cellx2000\\cellx4000",
+               {"A", "B"})
+        << "header 0 align 0 pad 1|2|3|4";
+}
+
+void TestRtfTables::tableWords()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(QString, expected);
+
+    // Header rows, the table's alignment, and the first cell's padding in
+    // points (top|right|bottom|left, "-" none).
+    const auto describe = [](QTextDocument *document) {
+        const QList<QTextTable *> tables = tablesIn(document->rootFrame());
+        if (tables.size() != 1)
+            return QStringLiteral("%1 tables").arg(tables.size());
+        const QTextTableFormat format = tables.first()->format();
+        const QTextCharFormat cell = tables.first()->cellAt(0, 0).format();
+        QStringList padding;
+        for (const QTextFormat::Property side :
+             {QTextFormat::TableCellTopPadding, QTextFormat::TableCellRightPadding,
+              QTextFormat::TableCellBottomPadding, QTextFormat::TableCellLeftPadding}) {
+            padding.append(cell.hasProperty(side) ? QString::number(cell.doubleProperty(side))
+                                                  : QStringLiteral("-"));
+        }
+        return QStringLiteral("header %1 align %2 pad %3")
+            .arg(format.headerRowCount())
+            .arg(int(format.alignment() & Qt::AlignHorizontal_Mask))
+            .arg(padding.join(QLatin1Char('|')));
+    };
+    QTextDocument first;
+    QVERIFY(rtfToDocument(rtf(rows + "\\pard After\\par "), &first));
+    QCOMPARE(describe(&first), expected);
+    const QByteArray written = documentToRtf(&first, false, true, false, QString());
+    QTextDocument second;
+    QVERIFY(rtfToDocument(written, &second));
+    QCOMPARE(describe(&second), expected);
 }
 
 QTEST_MAIN(TestRtfTables)

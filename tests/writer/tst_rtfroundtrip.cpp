@@ -311,17 +311,28 @@ Snapshot snapshot(QTextDocument *doc, bool fullDocument, bool normaliseExpected)
 
     const QList<QTextTable *> tables = tablesOf(doc->rootFrame());
     for (QTextTable *table : tables) {
-        QString shape = QStringLiteral("%1x%2").arg(table->rows()).arg(table->columns());
+        // Columns on which no cell begins are not written (a cell spanning
+        // columns is one cell whose edge covers them) and do not count.
+        QList<int> column(table->columns() + 1, 0);
+        for (int c = 0; c < table->columns(); ++c) {
+            bool begins = c == 0;
+            for (int r = 0; r < table->rows() && !begins; ++r)
+                begins = table->cellAt(r, c).column() == c;
+            column[c + 1] = column[c] + (begins ? 1 : 0);
+        }
+        QString shape = QStringLiteral("%1x%2").arg(table->rows()).arg(column.last());
         for (int r = 0; r < table->rows(); ++r) {
             for (int c = 0; c < table->columns(); ++c) {
                 const QTextTableCell cell = table->cellAt(r, c);
+                const int last = qMin(c + cell.columnSpan(), table->columns());
+                const int columnSpan = column[last] - column[c];
                 if (cell.row() == r && cell.column() == c &&
-                    (cell.rowSpan() > 1 || cell.columnSpan() > 1)) {
+                    (cell.rowSpan() > 1 || columnSpan > 1)) {
                     shape += QStringLiteral(" span %1,%2=%3x%4")
                                  .arg(r)
-                                 .arg(c)
+                                 .arg(column[c])
                                  .arg(cell.rowSpan())
-                                 .arg(cell.columnSpan());
+                                 .arg(columnSpan);
                 }
             }
         }

@@ -2,6 +2,7 @@
 
 #include "lrvdocumentunits.h"
 #include "lrvlistmodel.h"
+#include "lrvrtfconvert.h"
 #include "lrvtextrtfreader.h"
 #include "writertestutil.h"
 
@@ -10,6 +11,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
 
@@ -430,21 +432,36 @@ void TestRtfWriteListsAndTables::spans()
     table->mergeCells(0, 2, 2, 1);
 
     const QByteArray rtf = writeRtf(&doc);
-    // Row 0: a cell over two columns, then the first row of a cell over two
-    // rows; row 1: two plain cells, then the covered part of that cell.
-    QCOMPARE(rtf.count("\n\\clmgf \\clvertalt"), 2);
-    QCOMPARE(rtf.count("\n\\clmrg \\clvertalt"), 2);
+    // Row 0: one cell over two columns, its edge that of the second column,
+    // then the first row of a cell over two rows; row 1: two plain cells,
+    // then the covered part of that cell. No horizontal merge words.
+    QVERIFY(!rtf.contains("\\clmgf"));
+    QVERIFY(!rtf.contains("\\clmrg"));
     QCOMPARE(rtf.count("\n\\clvmgf \\clvertalt"), 2);
     QCOMPARE(rtf.count("\n\\clvmrg \\clvertalt"), 2);
-    QVERIFY(rtf.indexOf("\\clmgf") < rtf.indexOf("\\clmrg"));
-    QVERIFY(rtf.indexOf("\\clmrg") < rtf.indexOf("\\clvmgf"));
-    // One cell end per column, covered ones included. Merging joins the
-    // texts of the merged cells.
-    QVERIFY2(rtf.contains("{0:0 0:1}\\cell\\cell \n\\pard\\plain \\intbl\\itap1{0:2}\n"
+    const QByteArray firstRow =
+        rtf.mid(rtf.indexOf("\\trowd"), rtf.indexOf("\\row") - rtf.indexOf("\\trowd"));
+    QCOMPARE(firstRow.count("\\cellx"), 2 * 2);
+    QVERIFY2(firstRow.contains("\\cellx8000") && !firstRow.contains("\\cellx4000"),
+             firstRow.constData());
+    // One cell end per cell of the row. Merging joins the texts of the
+    // merged cells.
+    QVERIFY2(rtf.contains("{0:0 0:1}\\cell \n\\pard\\plain \\intbl\\itap1{0:2}\n"
                           "\\par\\plain \\intbl\\itap1{1:2}\\cell{"),
              rtf.constData());
     QVERIFY2(rtf.contains("{1:1}\\cell\\cell{"), rtf.constData());
-    QCOMPARE(rtf.count("\\cell"), 6 + 12);
+    QCOMPARE(rtf.count("\\cell"), 5 + 10); // \cellx: 2 + 3, each row definition written twice
+
+    // Read back: the same spans.
+    QTextDocument back;
+    QVERIFY(rtfToDocument(rtf, &back));
+    QTextTable *read = nullptr;
+    for (QTextFrame *frame : back.rootFrame()->childFrames())
+        read = read ? read : qobject_cast<QTextTable *>(frame);
+    QVERIFY(read);
+    QCOMPARE(read->columns(), 3);
+    QCOMPARE(read->cellAt(0, 0).columnSpan(), 2);
+    QCOMPARE(read->cellAt(0, 2).rowSpan(), 2);
 }
 
 void TestRtfWriteListsAndTables::cellAlignmentAndShading()

@@ -99,6 +99,13 @@ public:
     // whether it had none.
     bool setFormatsIfBlockEmpty(const QTextCharFormat &charFormat,
                                 const QTextBlockFormat &blockFormat);
+    // Gives the cursor's block this character format (a cell written in
+    // place into a table keeps its first paragraph's for when its row ends).
+    void setBlockCharFormatAtCursor(const QTextCharFormat &format);
+    // QTextCursor::charFormat() and insertBlock() as they would be if that
+    // cell's first paragraph carried its format.
+    QTextCharFormat charFormatAt(const QTextCursor &at);
+    void insertBlockAtCursor();
     void rememberEmptyBlock(bool formatsApplied);
     void syncEmptyBlock();
     void forgetEmptyBlock();

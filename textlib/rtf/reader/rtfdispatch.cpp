@@ -230,6 +230,26 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwCell:
     case KwRow:
     case KwLastrow:
+    case KwTrhdr:
+    case KwTrql:
+    case KwTrqc:
+    case KwTrqr:
+    case KwTrpaddt:
+    case KwTrpaddr:
+    case KwTrpaddb:
+    case KwTrpaddl:
+    case KwTrpaddft:
+    case KwTrpaddfr:
+    case KwTrpaddfb:
+    case KwTrpaddfl:
+    case KwClpadft:
+    case KwClpadfr:
+    case KwClpadfb:
+    case KwClpadfl:
+    case KwClpadt:
+    case KwClpadl:
+    case KwClpadr:
+    case KwClpadb:
         releaseCursor();
         return notes.collectingNote() ? notes.handleTableWordInNote(word) : tables.handleWord(word);
 

@@ -353,10 +353,27 @@ enum LRVRtfKeyword : int {
     KwShading = 379,
     KwContextualspace = 380,
     KwListoverridestartat = 381,
+    // Table words: header rows, row alignment, cell padding and its units.
+    KwTrhdr = 400,
+    KwTrql = 401,
+    KwTrqc = 402,
+    KwTrqr = 403,
+    KwTrpaddt = 404,
+    KwTrpaddr = 405,
+    KwTrpaddb = 406,
+    KwTrpaddl = 407,
+    KwTrpaddft = 408,
+    KwTrpaddfr = 409,
+    KwTrpaddfb = 410,
+    KwTrpaddfl = 411,
+    KwClpadft = 412,
+    KwClpadfr = 413,
+    KwClpadfb = 414,
+    KwClpadfl = 415,
 };
 
 // Number of words in the table.
-constexpr int LRVRtfKeywordCount = 340;
+constexpr int LRVRtfKeywordCount = 356;
 
 // Makes sure the two maps are filled. They are built once per process, on the
 // first use of any function here, and are read-only afterwards, so lookups

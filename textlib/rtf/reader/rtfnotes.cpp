@@ -69,7 +69,7 @@ int LRVRtfNoteReader::handleTableWordInNote(const LRVRtfControlWord &word)
     case KwNestrow:
         if (d.cursor) {
             d.ensureParagraph();
-            d.cursor->insertBlock();
+            d.insertBlockAtCursor();
         }
         break;
     default:
@@ -175,7 +175,7 @@ void LRVRtfNoteReader::appendNoteText(const QString &text, int kind)
     }
     d.forgetEmptyBlock();
     if (d.cursor->block().length() == 1) {
-        d.cursor->setBlockCharFormat(format);
+        d.setBlockCharFormatAtCursor(format);
         d.cursor->setBlockFormat(d.currentBlockFormat);
     }
     d.ensureParagraph();
@@ -251,7 +251,7 @@ void LRVRtfNoteReader::attachNoteDocument(bool isFootnote, QTextDocument *docume
     if (insertMarker) {
         const int q = c.position();
         const QString marker = d.footnoteMarker.isEmpty() ? QStringLiteral("*") : d.footnoteMarker;
-        c.insertText(marker, c.charFormat());
+        c.insertText(marker, d.charFormatAt(c));
         const int end = c.position();
         c.setPosition(q);
         c.setPosition(end, QTextCursor::KeepAnchor);

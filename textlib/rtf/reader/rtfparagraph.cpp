@@ -134,7 +134,7 @@ int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
         blockFormat.setPageBreakPolicy(blockFormat.pageBreakPolicy() |
                                        QTextFormat::PageBreak_AlwaysAfter);
         d.cursor->setBlockFormat(blockFormat);
-        d.cursor->insertBlock();
+        d.insertBlockAtCursor();
         blockFormat = d.cursor->blockFormat();
         QTextFormat::PageBreakFlags policy = blockFormat.pageBreakPolicy();
         policy.setFlag(QTextFormat::PageBreak_AlwaysAfter, false);

@@ -13,6 +13,8 @@
 #include <QTextTableFormat>
 #include <QVariant>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -27,6 +29,12 @@ struct LRVRtfCellBorder
     bool none = false;  // \brdrnil
     double width = 0.0; // document units; 0 takes the default width
     QColor color;       // invalid: the automatic colour
+
+    bool operator==(const LRVRtfCellBorder &other) const
+    {
+        return given == other.given && none == other.none && width == other.width &&
+               color == other.color;
+    }
 };
 
 struct LRVRtfCellDef
@@ -39,6 +47,33 @@ struct LRVRtfCellDef
     bool mergedWithAbove = false;
     bool mergedWithLeft = false;
     bool rightEdgeGiven = false;
+    // Padding inside the cell, sides in the order top, right, bottom, left,
+    // in twips; -1 where none is given. The unit of each (3 twips, 0 the
+    // value is ignored, -1 none given: twips).
+    int padding[4] = {-1, -1, -1, -1};
+    int paddingUnit[4] = {-1, -1, -1, -1};
+
+    // Whether the two give a cell the same format.
+    bool sameFormat(const LRVRtfCellDef &other) const
+    {
+        return std::equal(std::begin(borders), std::end(borders), std::begin(other.borders)) &&
+               shading == other.shading && verticalAlignment == other.verticalAlignment &&
+               std::equal(std::begin(padding), std::end(padding), std::begin(other.padding)) &&
+               std::equal(std::begin(paddingUnit), std::end(paddingUnit),
+                          std::begin(other.paddingUnit));
+    }
+};
+
+// Words of the row being read that are not cell definitions.
+struct LRVRtfRowWords
+{
+    // The row repeats at the top of each page (\trhdr).
+    bool headerRow = false;
+    // \trql, \trqc, \trqr as Qt::Alignment; 0 none given.
+    int alignment = 0;
+    // Padding the row gives its cells (\trpadd*), as a cell definition
+    // holds it; a cell's own padding words win.
+    LRVRtfCellDef padding;
 };
 
 // The temporary document that collects one cell's content. It never loads
@@ -64,6 +99,14 @@ struct LRVRtfCellDoc
 
     std::unique_ptr<LRVRtfCellDocument> document;
     bool closed = false;
+    // The cell is written in place, into its cell of the table's row being
+    // read, and has no document.
+    bool inTable = false;
+    // The character format the reader gave the first paragraph of a cell
+    // written in place. It is kept here, not written into the cell: the
+    // cell's format is written once, when its row ends.
+    bool firstCharFormatHeld = false;
+    QTextCharFormat firstCharFormat;
 };
 
 // The table an open table builds, once its first row has ended.
@@ -86,6 +129,23 @@ struct LRVRtfTableRecord
     // Rows that belong after the table's last row, not inserted yet.
     std::vector<LRVRtfPendingRow> pendingRows;
     int pendingCells = 0;
+    // The cell formats the last row written in place gave, with what they
+    // were made of: the next row's cells mostly get the same.
+    struct MadeCellFormat
+    {
+        LRVRtfCellDef def;
+        QTextCharFormat firstCharFormat;
+        QTextCharFormat format;
+    };
+    std::vector<MadeCellFormat> madeCellFormats;
+    // Rows finished so far, and how many of the first ones are header rows
+    // (\trhdr) that repeat at the top of each page.
+    int finishedRows = 0;
+    int headerRows = 0;
+    // Empty rows appended ahead at the table's end for rows written in
+    // place: appending them a batch at a time spares a grid rebuild per row.
+    // They are removed before anything else changes the table's grid.
+    int reservedRows = 0;
 };
 
 struct LRVRtfOpenTable
@@ -98,6 +158,17 @@ struct LRVRtfOpenTable
     // cell's content.
     std::vector<LRVRtfCellDoc> cellDocs;
     bool lastRow = false;
+    LRVRtfRowWords rowWords;
+    // The table row the row being read is written into in place, or -1
+    // while its cells collect in cell documents.
+    int inPlaceRow = -1;
+    // Where the first paragraph of the cell being written in place starts.
+    int inPlaceCellStart = -1;
+    // Whether the row being read has been looked at for writing in place.
+    bool rowDecided = false;
+    // The format Qt gives a new cell of the table, as the row's cells had
+    // it before anything was written into them.
+    QTextCharFormat newCellFormat;
     // The reader's cursor when the table was opened. The table owns it when
     // it is a cursor of ours (on a cell of the enclosing table); the read's
     // own cursor is only borrowed.

@@ -89,17 +89,41 @@ QSet<QString> imageNames(const QTextDocument *document)
     return names;
 }
 
-// Gives target the image resources that content's images use, so that the
-// images still resolve once the content has been copied into target.
-void copyImageResources(const QTextDocument *content, QTextDocument *target)
+// Gives target the image resources of source that names, so that the
+// images still resolve once content has been copied from source into target.
+void copyImageResources(const QTextDocument *source, QTextDocument *target,
+                        const QSet<QString> &names)
 {
-    const QSet<QString> names = imageNames(content);
     for (const QString &name : names) {
         const QUrl url(name);
-        const QVariant image = content->resource(QTextDocument::ImageResource, url);
+        const QVariant image = source->resource(QTextDocument::ImageResource, url);
         if (image.isValid())
             target->addResource(QTextDocument::ImageResource, url, image);
     }
+}
+
+// Removes rows of table. The paragraph just before the first removed cell
+// is joined with the removed rows' last paragraph and would take that one's
+// formats; it keeps its own.
+void removeRowsKeepingFormats(QTextTable *table, int row, int count)
+{
+    QTextBlock before;
+    if (const QTextTableCell cell = table->cellAt(row, 0); cell.isValid())
+        before = cell.firstCursorPosition().block().previous();
+    const int position = before.isValid() ? before.position() : -1;
+    const QTextBlockFormat blockFormat = before.blockFormat();
+    const QTextCharFormat charFormat = before.charFormat();
+    table->removeRows(row, count);
+    if (position < 0)
+        return;
+    const QTextBlock block = table->document()->findBlock(position);
+    if (!block.isValid() || block.position() != position)
+        return;
+    QTextCursor cursor(block);
+    if (block.blockFormat() != blockFormat)
+        cursor.setBlockFormat(blockFormat);
+    if (block.charFormat() != charFormat)
+        cursor.setBlockCharFormat(charFormat);
 }
 
 } // namespace
@@ -127,14 +151,51 @@ void LRVRtfTableReader::finishRow()
     }
     if (!open->cellDefs.isEmpty() && !open->cellDefs.last().rightEdgeGiven)
         open->cellDefs.removeLast();
+    // The row's padding where a cell gives none of its own.
+    for (LRVRtfCellDef &def : open->cellDefs) {
+        for (int side = 0; side < 4; ++side) {
+            if (def.padding[side] < 0 && def.paddingUnit[side] < 0) {
+                def.padding[side] = open->rowWords.padding.padding[side];
+                def.paddingUnit[side] = open->rowWords.padding.paddingUnit[side];
+            }
+        }
+    }
+    {
+        LRVRtfTableRecord &rows = *open->record;
+        if (open->rowWords.headerRow && rows.headerRows == rows.finishedRows)
+            ++rows.headerRows;
+        ++rows.finishedRows;
+        if (rows.headerRows > 0)
+            open->tableFormat.setHeaderRowCount(rows.headerRows);
+    }
 
     int count = int(open->cellDocs.size());
     LRVRtfTableRecord &record = *open->record;
-    if (!record.table) {
+    bool done = false;
+    if (open->inPlaceRow >= 0) {
+        if (record.table && isPlainRow(*open, count)) {
+            finishRowInPlace(*open, count);
+            done = true;
+        } else {
+            takeRowOutOfTable(*open);
+        }
+    }
+    if (done) {
+        // The row is in the table already.
+    } else if (!record.table) {
         if (count > 0 && spend(count)) {
             dropEmptyParagraphBeforeTable(*open->parentCursor);
-            record.table = open->parentCursor->insertTable(1, count, open->tableFormat);
-            open->parentCursor->movePosition(QTextCursor::End);
+            QTextCursor *parent = open->parentCursor;
+            record.table = parent->insertTable(1, count, open->tableFormat);
+            // The reader goes on after the table: at the end of the document
+            // it writes into, or just after the table when that is a cell of
+            // an enclosing table written in place.
+            const bool inEnclosingCell =
+                open->ownedParentCursor && !dynamic_cast<LRVRtfCellDocument *>(parent->document());
+            if (inEnclosingCell && record.table)
+                parent->setPosition(record.table->lastPosition() + 1);
+            else
+                parent->movePosition(QTextCursor::End);
             for (const LRVRtfCellDef &def : std::as_const(open->cellDefs))
                 record.columnEdges.append(def.rightEdge);
             if (record.table) {
@@ -154,6 +215,7 @@ void LRVRtfTableReader::finishRow()
             flushPendingRows(*open);
     } else {
         flushPendingRows(*open);
+        dropReservedRows(*open);
         if (record.table && reconcileColumns(*open, count)) {
             fillLastRow(*open, count);
             record.table->setFormat(open->tableFormat);
@@ -196,6 +258,8 @@ void LRVRtfTableReader::flushPendingRows(LRVRtfOpenTable &open)
     std::vector<LRVRtfPendingRow> rows;
     rows.swap(record.pendingRows);
     record.pendingCells = 0;
+    // They join after the table's last row, not after rows reserved ahead.
+    dropReservedRows(open);
     QTextTable *table = record.table;
     // Appending is paid for by the cells' own input; the grid rebuild that
     // follows it costs in proportion to the whole table.
@@ -395,13 +459,8 @@ void LRVRtfTableReader::copyCellContent(QTextTable *table, int row, int column,
     QTextTableCell cell = table->cellAt(row, column);
     if (!cell.isValid())
         return;
-    QTextCharFormat format = cell.format();
-    if (def.shading.isValid())
-        format.setBackground(QBrush(def.shading));
-    applyCellBorders(format, def);
-    format.setVerticalAlignment(QTextCharFormat::VerticalAlignment(def.verticalAlignment));
-    if (content)
-        format.merge(content->firstBlock().charFormat());
+    const QTextCharFormat format = cellFormatFor(
+        cell.format(), def, content ? content->firstBlock().charFormat() : QTextCharFormat());
     cell.setFormat(format);
     if (!content)
         return;
@@ -416,7 +475,248 @@ void LRVRtfTableReader::copyCellContent(QTextTable *table, int row, int column,
     if (content->isEmpty())
         return;
     insertContent(cursor, content);
-    copyImageResources(content, table->document());
+    copyImageResources(content, table->document(), imageNames(content));
+}
+
+QTextCharFormat LRVRtfTableReader::cellFormatFor(QTextCharFormat format, const LRVRtfCellDef &def,
+                                                 const QTextCharFormat &firstCharFormat)
+{
+    if (def.shading.isValid())
+        format.setBackground(QBrush(def.shading));
+    applyCellBorders(format, def);
+    format.setVerticalAlignment(QTextCharFormat::VerticalAlignment(def.verticalAlignment));
+    static constexpr QTextFormat::Property PaddingProperties[4] = {
+        QTextFormat::TableCellTopPadding, QTextFormat::TableCellRightPadding,
+        QTextFormat::TableCellBottomPadding, QTextFormat::TableCellLeftPadding};
+    for (int side = 0; side < 4; ++side) {
+        // Twips, or no unit given; a unit of 0 says the value is ignored.
+        const int unit = def.paddingUnit[side];
+        if (def.padding[side] >= 0 && (unit == 3 || unit == -1))
+            format.setProperty(PaddingProperties[side], lrvTwipsToDocumentUnits(def.padding[side]));
+    }
+    format.merge(firstCharFormat);
+    return format;
+}
+
+QTextCharFormat LRVRtfTableReader::firstCharFormatOf(const QTextTableCell &cell,
+                                                     const LRVRtfCellDoc &entry)
+{
+    if (entry.firstCharFormatHeld)
+        return entry.firstCharFormat;
+    QTextCharFormat format = cell.firstCursorPosition().block().charFormat();
+    format.clearProperty(QTextFormat::ObjectIndex);
+    format.clearProperty(QTextFormat::ObjectType);
+    format.clearProperty(QTextFormat::TableCellRowSpan);
+    format.clearProperty(QTextFormat::TableCellColumnSpan);
+    return format;
+}
+
+bool LRVRtfTableReader::definitionsFitTable(const LRVRtfOpenTable &open) const
+{
+    // As isPlainRow would find the row if its cells follow its definitions.
+    const LRVRtfTableRecord &record = *open.record;
+    int given = int(open.cellDefs.size());
+    if (given > 0 && !open.cellDefs.last().rightEdgeGiven)
+        --given;
+    // Rows that give their definitions after their cells (as nested rows
+    // do) are taken to repeat the table's columns; the row's end checks.
+    if (given == 0)
+        return record.columnEdges.size() == record.table->columns();
+    if (given != record.table->columns() || given > record.columnEdges.size())
+        return false;
+    for (int i = 0; i < given; ++i) {
+        const LRVRtfCellDef &def = open.cellDefs.at(i);
+        if (def.mergedWithAbove || def.mergedWithLeft || !def.rightEdgeGiven ||
+            def.rightEdge != record.columnEdges.at(i))
+            return false;
+    }
+    return true;
+}
+
+void LRVRtfTableReader::startRowInPlace()
+{
+    LRVRtfOpenTable *open = innermost();
+    if (!open || open->rowDecided || d.tableLevel < 1)
+        return;
+    open->rowDecided = true;
+    // Only a row that has not begun: the reader's cursor on the row's first
+    // cell document, which is still empty.
+    if (!cellCursor || d.cursor != cellCursor.get() || open->cellDocs.size() != 1)
+        return;
+    LRVRtfCellDoc &first = open->cellDocs.front();
+    if (!first.document || first.closed || d.cursor->document() != first.document.get() ||
+        first.document->characterCount() != 1)
+        return;
+    LRVRtfTableRecord &record = *open->record;
+    if (!record.table || !definitionsFitTable(*open))
+        return;
+    flushPendingRows(*open);
+    QTextTable *table = record.table;
+    if (!table)
+        return;
+    if (record.reservedRows == 0) {
+        // A batch in proportion to the table: each batch rebuilds the grid
+        // once, so the rebuilds cost about as much as the table itself.
+        const int columns = qMax(1, table->columns());
+        const int batch = qBound(1, table->rows() / 4 + 1, qMax(1, ReservedCellLimit / columns));
+        if (!spend(tableSize(table) + qint64(batch) * columns))
+            return;
+        table->appendRows(batch);
+        record.reservedRows = batch;
+    }
+    const int row = table->rows() - record.reservedRows;
+    const QTextTableCell cell = table->cellAt(row, 0);
+    if (!cell.isValid())
+        return;
+    open->inPlaceRow = row;
+    open->newCellFormat = cell.format();
+    first.inTable = true;
+    enterCellInPlace(*open, cell);
+    // No cursor is left on the first cell's document now.
+    first.document.reset();
+}
+
+void LRVRtfTableReader::nextCellInPlace(LRVRtfOpenTable &open)
+{
+    open.cellDocs.back().closed = true;
+    QTextTable *table = open.record->table;
+    const int column = int(open.cellDocs.size());
+    const QTextTableCell cell = table && column < table->columns()
+                                    ? table->cellAt(open.inPlaceRow, column)
+                                    : QTextTableCell();
+    if (cell.isValid()) {
+        LRVRtfCellDoc next(false);
+        next.inTable = true;
+        open.cellDocs.push_back(std::move(next));
+        enterCellInPlace(open, cell);
+    } else {
+        // More cells than the table has columns: they collect in cell
+        // documents and the row is taken out of the table when it ends.
+        open.cellDocs.emplace_back();
+        setCellCursor(open.cellDocs.back().document.get());
+    }
+}
+
+void LRVRtfTableReader::enterCellInPlace(LRVRtfOpenTable &open, const QTextTableCell &cell)
+{
+    const QTextCursor start = cell.firstCursorPosition();
+    open.inPlaceCellStart = start.position();
+    setCellCursor(start);
+}
+
+LRVRtfCellDoc *LRVRtfTableReader::cellInPlaceAt(const QTextCursor &cursor) const
+{
+    LRVRtfOpenTable *open = innermost();
+    if (!open || open->inPlaceRow < 0 || !open->cellDocs.back().inTable || !open->record->table ||
+        cursor.document() != open->record->table->document() ||
+        cursor.block().position() != open->inPlaceCellStart)
+        return nullptr;
+    return &open->cellDocs.back();
+}
+
+bool LRVRtfTableReader::holdFirstCharFormat(const QTextCursor &cursor,
+                                            const QTextCharFormat &format)
+{
+    LRVRtfCellDoc *entry = cellInPlaceAt(cursor);
+    if (!entry)
+        return false;
+    entry->firstCharFormatHeld = true;
+    entry->firstCharFormat = format;
+    return true;
+}
+
+bool LRVRtfTableReader::heldFirstCharFormat(const QTextCursor &cursor,
+                                            QTextCharFormat *format) const
+{
+    // Only an empty paragraph takes its format from its block; otherwise the
+    // cursor's format is that of a character, the same either way.
+    if (cursor.block().length() != 1)
+        return false;
+    const LRVRtfCellDoc *entry = cellInPlaceAt(cursor);
+    if (!entry)
+        return false;
+    if (entry->firstCharFormatHeld) {
+        *format = entry->firstCharFormat;
+    } else {
+        *format = cursor.block().charFormat();
+        format->clearProperty(QTextFormat::ObjectIndex);
+        format->clearProperty(QTextFormat::ObjectType);
+        format->clearProperty(QTextFormat::TableCellRowSpan);
+        format->clearProperty(QTextFormat::TableCellColumnSpan);
+    }
+    return true;
+}
+
+void LRVRtfTableReader::finishRowInPlace(LRVRtfOpenTable &open, int count)
+{
+    LRVRtfTableRecord &record = *open.record;
+    QTextTable *table = record.table;
+    const int row = open.inPlaceRow;
+    std::vector<LRVRtfTableRecord::MadeCellFormat> &made = record.madeCellFormats;
+    if (made.size() != size_t(count))
+        made.assign(size_t(count), {});
+    for (int i = 0; i < count; ++i) {
+        QTextTableCell cell = table->cellAt(row, i);
+        if (!cell.isValid())
+            continue;
+        const LRVRtfCellDef def = i < open.cellDefs.size() ? open.cellDefs.at(i) : LRVRtfCellDef();
+        const QTextCharFormat first = firstCharFormatOf(cell, open.cellDocs.at(size_t(i)));
+        LRVRtfTableRecord::MadeCellFormat &entry = made.at(size_t(i));
+        if (entry.format.isEmpty() || !entry.def.sameFormat(def) ||
+            entry.firstCharFormat != first) {
+            entry.def = def;
+            entry.firstCharFormat = first;
+            entry.format = cellFormatFor(open.newCellFormat, def, first);
+        }
+        cell.setFormat(entry.format);
+    }
+    open.inPlaceRow = -1;
+    record.reservedRows = qMax(0, record.reservedRows - 1);
+    table->setFormat(open.tableFormat);
+}
+
+void LRVRtfTableReader::takeRowOutOfTable(LRVRtfOpenTable &open)
+{
+    LRVRtfTableRecord &record = *open.record;
+    QTextTable *table = record.table;
+    const int row = open.inPlaceRow;
+    open.inPlaceRow = -1;
+    for (size_t i = 0; i < open.cellDocs.size(); ++i) {
+        LRVRtfCellDoc &entry = open.cellDocs.at(i);
+        if (!entry.inTable)
+            continue;
+        entry.inTable = false;
+        entry.document = std::make_unique<LRVRtfCellDocument>();
+        const QTextTableCell cell = table ? table->cellAt(row, int(i)) : QTextTableCell();
+        if (!cell.isValid())
+            continue;
+        QTextCursor source = cell.firstCursorPosition();
+        const QTextBlock firstBlock = source.block();
+        source.setPosition(cell.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        QTextDocument *content = entry.document.get();
+        if (source.hasSelection()) {
+            QTextCursor(content).insertFragment(QTextDocumentFragment(source));
+            copyImageResources(table->document(), content, imageNames(content));
+        }
+        QTextCursor start(content);
+        start.setBlockFormat(firstBlock.blockFormat());
+        start.setBlockCharFormat(firstCharFormatOf(cell, entry));
+    }
+    if (table && row >= 0 && row < table->rows()) {
+        removeRowsKeepingFormats(table, row, 1);
+        record.reservedRows = qMax(0, record.reservedRows - 1);
+    }
+}
+
+void LRVRtfTableReader::dropReservedRows(LRVRtfOpenTable &open)
+{
+    LRVRtfTableRecord &record = *open.record;
+    open.inPlaceRow = -1;
+    QTextTable *table = record.table;
+    const int reserved = record.reservedRows;
+    record.reservedRows = 0;
+    if (table && reserved > 0 && reserved <= table->rows())
+        removeRowsKeepingFormats(table, table->rows() - reserved, reserved);
 }
 
 void LRVRtfTableReader::setColumnWidths(LRVRtfOpenTable &open)

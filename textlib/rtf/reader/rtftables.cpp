@@ -11,6 +11,8 @@
 #include <QBrush>
 #include <QTextCursor>
 
+#include <utility>
+
 namespace {
 
 // Work charged for opening a table: a cell document and a cursor.
@@ -142,6 +144,45 @@ int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
         if (LRVRtfOpenTable *table = innermostOrOpen())
             pendingDefinition(*table).shading = QColor();
         break;
+    case KwTrhdr:
+        rowWords().headerRow = true;
+        break;
+    case KwTrql:
+    case KwTrqc:
+    case KwTrqr:
+        rowWords().alignment = word.id == KwTrqc   ? Qt::AlignHCenter
+                               : word.id == KwTrqr ? Qt::AlignRight
+                                                   : Qt::AlignLeft;
+        if (LRVRtfOpenTable *table = innermost())
+            table->tableFormat.setAlignment(Qt::Alignment(table->rowWords.alignment));
+        break;
+    case KwTrpaddt:
+    case KwTrpaddr:
+    case KwTrpaddb:
+    case KwTrpaddl:
+        rowWords().padding.padding[word.id - KwTrpaddt] = qBound(0, n, MaxPaddingTwips);
+        break;
+    case KwTrpaddft:
+    case KwTrpaddfr:
+    case KwTrpaddfb:
+    case KwTrpaddfl:
+        rowWords().padding.paddingUnit[word.id - KwTrpaddft] = n;
+        break;
+    case KwClpadt:
+    case KwClpadr:
+    case KwClpadb:
+    case KwClpadl:
+        cellPaddingTarget().padding[word.id == KwClpadt   ? 0
+                                    : word.id == KwClpadr ? 1
+                                    : word.id == KwClpadb ? 2
+                                                          : 3] = qBound(0, n, MaxPaddingTwips);
+        break;
+    case KwClpadft:
+    case KwClpadfr:
+    case KwClpadfb:
+    case KwClpadfl:
+        cellPaddingTarget().paddingUnit[word.id - KwClpadft] = n;
+        break;
     case KwCell:
     case KwNestcell:
         closeCell();
@@ -163,6 +204,8 @@ int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
 void LRVRtfTableReader::bringToTableLevel()
 {
     closeTableLevels(d.tableLevel);
+    // The row's first paragraph starts: its cell definitions are known.
+    startRowInPlace();
 }
 
 LRVRtfOpenTable *LRVRtfTableReader::innermost() const
@@ -175,6 +218,18 @@ LRVRtfOpenTable *LRVRtfTableReader::innermostOrOpen()
     if (tableStack.empty())
         ensureTableDepth(1);
     return innermost();
+}
+
+LRVRtfCellDef &LRVRtfTableReader::cellPaddingTarget()
+{
+    LRVRtfOpenTable *table = innermost();
+    return table ? pendingDefinition(*table) : heldCellPadding;
+}
+
+LRVRtfRowWords &LRVRtfTableReader::rowWords()
+{
+    LRVRtfOpenTable *table = innermost();
+    return table ? table->rowWords : heldRowWords;
 }
 
 LRVRtfCellDef &LRVRtfTableReader::pendingDefinition(LRVRtfOpenTable &table)
@@ -218,7 +273,12 @@ bool LRVRtfTableReader::spend(qint64 units)
 
 void LRVRtfTableReader::setCellCursor(QTextDocument *document)
 {
-    auto cursor = std::make_unique<QTextCursor>(document);
+    setCellCursor(QTextCursor(document));
+}
+
+void LRVRtfTableReader::setCellCursor(const QTextCursor &position)
+{
+    auto cursor = std::make_unique<QTextCursor>(position);
     d.setCursor(cursor.get());
     cellCursor = std::move(cursor);
 }
@@ -236,6 +296,16 @@ void LRVRtfTableReader::ensureTableDepth(int depth)
         if (cellCursor && d.cursor == cellCursor.get())
             table->ownedParentCursor = std::move(cellCursor);
         (void)resetRow(*table);
+        // Row words that came before any table was open belong to the row
+        // that opens the table.
+        table->rowWords = std::exchange(heldRowWords, LRVRtfRowWords());
+        const LRVRtfCellDef held = std::exchange(heldCellPadding, LRVRtfCellDef());
+        std::copy(std::begin(held.padding), std::end(held.padding),
+                  std::begin(table->cellDefs.last().padding));
+        std::copy(std::begin(held.paddingUnit), std::end(held.paddingUnit),
+                  std::begin(table->cellDefs.last().paddingUnit));
+        if (table->rowWords.alignment != 0)
+            table->tableFormat.setAlignment(Qt::Alignment(table->rowWords.alignment));
         tableStack.push_back(std::move(table));
         setCellCursor(tableStack.back()->cellDocs.back().document.get());
     }
@@ -256,6 +326,9 @@ std::vector<LRVRtfCellDoc> LRVRtfTableReader::resetRow(LRVRtfOpenTable &table)
     released.swap(table.cellDocs);
     table.cellDocs.emplace_back();
     table.lastRow = false;
+    table.rowWords = LRVRtfRowWords();
+    table.inPlaceRow = -1;
+    table.rowDecided = false;
     return released;
 }
 
@@ -263,6 +336,9 @@ void LRVRtfTableReader::popTable(bool setWidths)
 {
     std::unique_ptr<LRVRtfOpenTable> table = std::move(tableStack.back());
     tableStack.pop_back();
+    // An unfinished row written in place is dropped with the reserved rows,
+    // as an unfinished row in cell documents is.
+    dropReservedRows(*table);
     // Rows waiting to join the table are part of it, whether the table
     // closes or the input ends.
     flushPendingRows(*table);
@@ -281,7 +357,7 @@ void LRVRtfTableReader::closeTableLevels(int keep)
         return;
     while (int(tableStack.size()) > keep)
         popTable(true);
-    d.cursor->insertBlock();
+    d.insertBlockAtCursor();
 }
 
 void LRVRtfTableReader::closeCell()
@@ -295,6 +371,10 @@ void LRVRtfTableReader::closeCell()
     LRVRtfOpenTable *table = innermost();
     if (!table)
         return;
+    if (table->inPlaceRow >= 0 && table->cellDocs.back().inTable) {
+        nextCellInPlace(*table);
+        return;
+    }
     if (int(table->cellDocs.size()) > MaxRowCells) {
         // The row is full: this cell's content is dropped and the document
         // starts afresh for the next one.
@@ -316,4 +396,6 @@ void LRVRtfTableReader::finishRead()
         popTable(false);
     cellCursor.reset();
     workSpent = 0;
+    heldRowWords = LRVRtfRowWords();
+    heldCellPadding = LRVRtfCellDef();
 }

@@ -36,6 +36,10 @@ public:
     static constexpr qint64 WorkBudget = 20'000'000;
     // Cells of plain rows that wait before they join their table together.
     static constexpr int PendingCellLimit = 1024;
+    // Cell padding beyond this (in twips) is taken as this.
+    static constexpr int MaxPaddingTwips = 31680;
+    // Cells reserved at a time for rows written in place, at most.
+    static constexpr int ReservedCellLimit = 4096;
 
     explicit LRVRtfTableReader(LRVTextRtfReaderPrivate &reader);
     ~LRVRtfTableReader();
@@ -44,6 +48,12 @@ public:
     // Brings the open tables to the current table level (the table step of
     // ensureParagraph).
     void bringToTableLevel();
+    // Keeps format for the first paragraph of a cell written in place when
+    // cursor is there; false elsewhere.
+    bool holdFirstCharFormat(const QTextCursor &cursor, const QTextCharFormat &format);
+    // The format kept for the empty first paragraph of a cell written in
+    // place, when cursor is there.
+    bool heldFirstCharFormat(const QTextCursor &cursor, QTextCharFormat *format) const;
     // After the parse: tables still open stay as far as their rows were
     // appended, their unfinished rows are dropped, the reader's cursor is
     // the read's own again and every cell document is released.
@@ -70,13 +80,49 @@ private:
                          QTextDocument *content);
     void setColumnWidths(LRVRtfOpenTable &open);
 
+    // Writing rows in place (rtftablerow.cpp). A row that, by its cell
+    // definitions, will fit the table's columns as they are is written
+    // straight into a reserved row of the table instead of cell documents.
+    // It ends as if it had been copied from cell documents; a row that
+    // turns out otherwise is taken back into cell documents.
+    void startRowInPlace();
+    void nextCellInPlace(LRVRtfOpenTable &open);
+    // Moves the cells written in place into cell documents and removes the
+    // row from the table.
+    void takeRowOutOfTable(LRVRtfOpenTable &open);
+    // Finishes a row written in place that fits: the cells get their
+    // formats as copyCellContent gives them.
+    void finishRowInPlace(LRVRtfOpenTable &open, int count);
+    // Removes the reserved rows, and the row written in place with them.
+    static void dropReservedRows(LRVRtfOpenTable &open);
+    bool definitionsFitTable(const LRVRtfOpenTable &open) const;
+    // A cell's format once its row has joined the table: the new cell's
+    // format with what the definition gives, and the character format of
+    // the content's first paragraph.
+    static QTextCharFormat cellFormatFor(QTextCharFormat format, const LRVRtfCellDef &def,
+                                         const QTextCharFormat &firstCharFormat);
+    // The character format of a cell's first paragraph without what makes
+    // it part of the table: as a cell document's first block holds it.
+    static QTextCharFormat firstCharFormatOf(const QTextTableCell &cell,
+                                             const LRVRtfCellDoc &entry);
+    // Puts the reader's cursor at the start of a cell written in place.
+    LRVRtfCellDoc *cellInPlaceAt(const QTextCursor &cursor) const;
+    void enterCellInPlace(LRVRtfOpenTable &open, const QTextTableCell &cell);
+
     // Makes the reader's cursor a new cursor of ours on document.
     void setCellCursor(QTextDocument *document);
+    void setCellCursor(const QTextCursor &cursor);
     LRVRtfOpenTable *innermost() const;
     // The innermost open table, opened first when none is; null when none
     // could be opened.
     LRVRtfOpenTable *innermostOrOpen();
     LRVRtfCellDef &pendingDefinition(LRVRtfOpenTable &table);
+    // The row words of the innermost open table, or, while none is open,
+    // those held for the table that opens next.
+    LRVRtfRowWords &rowWords();
+    // The pending cell definition for padding words, or while no table is
+    // open the padding held for the first cell of the table that opens next.
+    LRVRtfCellDef &cellPaddingTarget();
     bool frameBorderTarget() const;
     // The borders a cell definition gives, on the cell's format.
     static void applyCellBorders(QTextCharFormat &format, const LRVRtfCellDef &def);
@@ -100,4 +146,6 @@ private:
     // The side the border words describe, or null.
     LRVRtfCellBorder *cellBorderTarget();
     qint64 workSpent = 0;
+    LRVRtfRowWords heldRowWords;
+    LRVRtfCellDef heldCellPadding;
 };

@@ -526,7 +526,7 @@ void LRVTextRtfReaderPrivate::syncEmptyBlock()
         emptyBlock.appliedKnown = true;
     }
     if (emptyBlock.appliedCharFormat != emptyBlock.wantedCharFormat) {
-        cursor->setBlockCharFormat(emptyBlock.wantedCharFormat);
+        setBlockCharFormatAtCursor(emptyBlock.wantedCharFormat);
         emptyBlock.appliedCharFormat = emptyBlock.wantedCharFormat;
     }
     if (emptyBlock.appliedBlockFormat != emptyBlock.wantedBlockFormat) {
@@ -564,7 +564,7 @@ bool LRVTextRtfReaderPrivate::setFormatsIfBlockEmpty(const QTextCharFormat &char
     if (!block.begin().atEnd())
         return false;
     // Setting equal formats again would only rewrite the block.
-    if (block.charFormat() != charFormat)
+    if (!tables.holdFirstCharFormat(*cursor, charFormat) && block.charFormat() != charFormat)
         cursor->setBlockCharFormat(charFormat);
     if (block.blockFormat() != blockFormat)
         cursor->setBlockFormat(blockFormat);
@@ -578,6 +578,31 @@ bool LRVTextRtfReaderPrivate::paragraphHasContent() const
     return paragraphStarted && cursor && cursor->positionInBlock() > 0;
 }
 
+void LRVTextRtfReaderPrivate::setBlockCharFormatAtCursor(const QTextCharFormat &format)
+{
+    if (!tables.holdFirstCharFormat(*cursor, format))
+        cursor->setBlockCharFormat(format);
+}
+
+QTextCharFormat LRVTextRtfReaderPrivate::charFormatAt(const QTextCursor &at)
+{
+    QTextCharFormat format;
+    if (tables.heldFirstCharFormat(at, &format))
+        return format;
+    return at.charFormat();
+}
+
+void LRVTextRtfReaderPrivate::insertBlockAtCursor()
+{
+    QTextCharFormat format;
+    if (!tables.heldFirstCharFormat(*cursor, &format)) {
+        cursor->insertBlock();
+        return;
+    }
+    format.clearProperty(QTextFormat::ObjectType);
+    cursor->insertBlock(cursor->blockFormat(), format);
+}
+
 void LRVTextRtfReaderPrivate::breakParagraph()
 {
     // Held-back text goes in and the ending block gets its formats.
@@ -585,7 +610,7 @@ void LRVTextRtfReaderPrivate::breakParagraph()
     blockHasText = false;
     // The new block continues the formats of the one it ends until the next
     // flush gives it the current ones.
-    cursor->insertBlock();
+    insertBlockAtCursor();
     rememberEmptyBlock(false);
 }
 

@@ -74,7 +74,11 @@ void LRVTextRtfWriterPrivate::writeTable(QTextTable *table)
         bool rowInTable = depth == 1;
         for (int c = 0; c < columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
-            if (cell.isValid() && cell.row() == r && cell.column() == c) {
+            // A cell spanning columns is one cell of the row, written at its
+            // first column.
+            if (cell.isValid() && cell.column() != c)
+                continue;
+            if (cell.isValid() && cell.row() == r) {
                 flushDelimiter();
                 firstParagraph = true;
                 writeFrameItems(cell.begin(), true);
@@ -87,8 +91,8 @@ void LRVTextRtfWriterPrivate::writeTable(QTextTable *table)
                 writeWord("\\itap", depth);
                 rowInTable = true;
             }
-            // One cell end per column, covered columns included, so that
-            // the cell ends match the \cellx of the row definition.
+            // One cell end per cell of the row, cells covered from above
+            // included, so that the cell ends match the row definition.
             writeWord(depth == 1 ? "\\cell" : "\\nestcell");
         }
 
@@ -148,6 +152,14 @@ void LRVTextRtfWriterPrivate::writeRowDefinition(QTextTable *table, int row)
     writeWord("\\trautofit", 1);
     if (lastRow)
         writeWord("\\lastrow");
+    if (row < tableFormat.headerRowCount())
+        writeWord("\\trhdr");
+    if (tableFormat.alignment() & Qt::AlignHCenter)
+        writeWord("\\trqc");
+    else if (tableFormat.alignment() & Qt::AlignRight)
+        writeWord("\\trqr");
+    else if (tableFormat.alignment() & Qt::AlignLeft)
+        writeWord("\\trql");
     flushDelimiter();
 
     for (int side = 0; side < 4; ++side) {
@@ -161,18 +173,43 @@ void LRVTextRtfWriterPrivate::writeRowDefinition(QTextTable *table, int row)
     // Widths are in points; the text width comes from the page in twips.
     const double textWidth = (paperWidth - marginRight - marginLeft) / 20.0;
     const QList<QTextLength> constraints = tableFormat.columnWidthConstraints();
-    double sum = 0.0;
     const int columns = table->columns();
+    // Right edge of each column.
+    QList<double> edges;
+    edges.reserve(columns);
+    double sum = 0.0;
+    for (int c = 0; c < columns; ++c) {
+        double width = DefaultCellWidth;
+        if (c < constraints.size()) {
+            const QTextLength &constraint = constraints.at(c);
+            switch (constraint.type()) {
+            case QTextLength::VariableLength:
+                width = textWidth;
+                break;
+            case QTextLength::FixedLength:
+                width = constraint.rawValue();
+                break;
+            case QTextLength::PercentageLength:
+                width = textWidth * constraint.rawValue() / 100.0;
+                break;
+            }
+        }
+        sum += width;
+        edges.append(sum);
+    }
+
     for (int c = 0; c < columns; ++c) {
         const QTextTableCell cell = table->cellAt(row, c);
+        // A cell spanning columns is one cell whose edge is that of its
+        // last column, as word processors write it: readers that take
+        // merged pieces apart lose text over rows of different shapes.
+        if (cell.isValid() && cell.column() != c)
+            continue;
+        const int last = cell.isValid() ? qBound(c, c + cell.columnSpan() - 1, columns - 1) : c;
         writeLineFeed();
 
         if (cell.rowSpan() > 1) {
             writeWord(cell.row() == row ? "\\clvmgf" : "\\clvmrg");
-            flushDelimiter();
-        }
-        if (cell.columnSpan() > 1) {
-            writeWord(cell.column() == c ? "\\clmgf" : "\\clmrg");
             flushDelimiter();
         }
 
@@ -207,25 +244,28 @@ void LRVTextRtfWriterPrivate::writeRowDefinition(QTextTable *table, int row)
             const int background = colourNumber(cellFormat.background().color());
             if (background > 1)
                 writeWord("\\clcbpat", background);
-        }
-
-        double width = DefaultCellWidth;
-        if (c < constraints.size()) {
-            const QTextLength &constraint = constraints.at(c);
-            switch (constraint.type()) {
-            case QTextLength::VariableLength:
-                width = textWidth;
-                break;
-            case QTextLength::FixedLength:
-                width = constraint.rawValue();
-                break;
-            case QTextLength::PercentageLength:
-                width = textWidth * constraint.rawValue() / 100.0;
-                break;
+            // A cell's own padding, in twips.
+            static const struct
+            {
+                QTextFormat::Property property;
+                const char *value;
+                const char *unit;
+            } paddings[4] = {
+                {QTextFormat::TableCellTopPadding, "\\clpadt", "\\clpadft"},
+                {QTextFormat::TableCellRightPadding, "\\clpadr", "\\clpadfr"},
+                {QTextFormat::TableCellBottomPadding, "\\clpadb", "\\clpadfb"},
+                {QTextFormat::TableCellLeftPadding, "\\clpadl", "\\clpadfl"},
+            };
+            for (const auto &padding : paddings) {
+                if (!cellFormat.hasProperty(padding.property))
+                    continue;
+                writeWord(padding.value,
+                          qBound(0, twips(cellFormat.doubleProperty(padding.property)), 31680));
+                writeWord(padding.unit, 3);
             }
         }
-        sum += width;
-        writeWord("\\cellx", pt20(sum));
+
+        writeWord("\\cellx", pt20(edges.at(last)));
         writeLineFeed();
     }
 }
