@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xclip xauth x11-utils
   python3 doxygen
   poppler-utils unzip
+  hyperfine time bc
 )
 
 missing=()
