@@ -45,10 +45,20 @@ void LRVTextRtfReaderPrivate::refill(qint64 n)
     if (readPosition + n < window.size() || device->atEnd())
         return;
     const qint64 maxLength = qMin(readPosition + n - window.size() + 256, MaxLineRead);
-    // QIODevice::readLine(char *, max) stores at most max - 1 bytes.
     const qsizetype oldSize = window.size();
     window.resize(oldSize + maxLength + 1);
-    const qint64 got = device->readLine(window.data() + oldSize, maxLength + 1);
+    qint64 got = 0;
+    if (!device->isSequential() && !device->isTextModeEnabled()) {
+        // The same line, found ahead of the read: QIODevice::readLine asks
+        // an unbuffered device (a QBuffer) for one byte at a time.
+        const QByteArray ahead = device->peek(maxLength);
+        const qsizetype lineEnd = ahead.indexOf('\n');
+        const qint64 length = lineEnd < 0 ? ahead.size() : lineEnd + 1;
+        got = length > 0 ? device->read(window.data() + oldSize, length) : 0;
+    } else {
+        // QIODevice::readLine(char *, max) stores at most max - 1 bytes.
+        got = device->readLine(window.data() + oldSize, maxLength + 1);
+    }
     window.resize(oldSize + qMax<qint64>(got, 0));
 }
 
