@@ -36,9 +36,8 @@ QByteArray pictureRtf(const QByteArray &bytes, const QByteArray &blip, int count
 
 RtfReadResult readWithBudget(const QByteArray &rtf, qint64 budget)
 {
-    return readRtf(rtf, true, [budget](LRVTextRtfReader &reader) {
-        reader.setPictureBudget(budget);
-    });
+    return readRtf(rtf, true,
+                   [budget](LRVTextRtfReader &reader) { reader.setPictureBudget(budget); });
 }
 
 QImage resourceImage(const QTextDocument *document, const QTextImageFormat &format)

@@ -817,8 +817,7 @@ void TestRtfWriter::writeLeavesDocumentAlone()
     QCOMPARE(writeRtf(&doc), expected);
     QVERIFY(doc.isUndoAvailable());
     QCOMPARE(doc.defaultTextOption().flags(), option.flags());
-    QCOMPARE(doc.firstBlock().next().blockFormat().pageBreakPolicy(),
-             second.pageBreakPolicy());
+    QCOMPARE(doc.firstBlock().next().blockFormat().pageBreakPolicy(), second.pageBreakPolicy());
 }
 
 void TestRtfWriter::listParagraphs()

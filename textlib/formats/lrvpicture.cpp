@@ -98,8 +98,8 @@ QImage decodePicture(const QByteArray &bytes, const QByteArray &formatName,
 }
 
 QImage decodePicture(const QByteArray &bytes, const QByteArray &formatName,
-                     QByteArray *detectedFormat, const LRVPictureBound &bound,
-                     QSize *announcedSize, bool *scaled)
+                     QByteArray *detectedFormat, const LRVPictureBound &bound, QSize *announcedSize,
+                     bool *scaled)
 {
     if (announcedSize)
         *announcedSize = QSize();
@@ -107,8 +107,7 @@ QImage decodePicture(const QByteArray &bytes, const QByteArray &formatName,
         *scaled = false;
     const BoundedRead bounded{&bound, announcedSize, scaled};
     if (!formatName.isEmpty()) {
-        const QImage image =
-            readImageBounded(bytes, false, formatName, detectedFormat, bounded);
+        const QImage image = readImageBounded(bytes, false, formatName, detectedFormat, bounded);
         if (!image.isNull())
             return image;
     }

@@ -15,18 +15,21 @@ class QTextDocument;
 //
 // An entry's name is resolved to an installed family when the text first
 // selects its number (or, for the default font, when the table's groups end):
-// font matching is the dearest part of reading a small file, and tables name
-// many fonts the text never uses. The entries of one number are resolved in
-// the order they were entered; a later name for the same number replaces the
-// entry only when it matched an installed family.
+// matching asks the platform's font database, and tables name many fonts the
+// text never uses. The entries of one number are resolved in the order they
+// were entered; a later name for the same number replaces the entry only when
+// it matched an installed family.
 //
 // Each read may put a limited number of names to the platform (the reader's
 // LRVFontPlatformBudget); once it is spent, answers depend on which names
-// asked first. Deferring is therefore only done while the waiting entries
-// cannot spend the whole budget between them; past that, every entry is
-// resolved at once, in table order, as it is entered. The font code page of the current font is kept by the
-// reader (it is saved and restored per group); the escapes of the text and of
-// the font table itself are decoded with it.
+// asked first. Resolution therefore waits only while fewer entries than a
+// third of the budget have been entered (an entry asks at most three
+// questions); from there on, every entry is resolved at once, in table order,
+// as it is entered.
+//
+// The font code page of the current font is kept by the reader (it is saved
+// and restored per group); the escapes of the text and of the font table
+// itself are decoded with it.
 class LRVRtfFontTableReader
 {
 public:

@@ -324,7 +324,8 @@ LRVPictureBound LRVRtfPictureReader::pictureBound() const
     LRVPictureBound bound;
     // Only PNG and JPEG pictures, whose bytes the writer can write back, and
     // only those with a shown size.
-    const bool bitmap = m_formatName == QLatin1String("PNG") || m_formatName == QLatin1String("JPEG");
+    const bool bitmap =
+        m_formatName == QLatin1String("PNG") || m_formatName == QLatin1String("JPEG");
     if (d.pictureBudget < 0 || !bitmap || m_goalWidth <= 0 || m_goalHeight <= 0)
         return bound;
     bound.allowedBytes = std::max<qint64>(0, d.pictureBudget - d.decodedPictureBytes);
@@ -335,9 +336,9 @@ LRVPictureBound LRVRtfPictureReader::pictureBound() const
         height *= m_scaleY / 100.0;
     }
     // Two device pixels per point of the shown size.
-    bound.fitSize = QSize(int(std::min(std::ceil(width * 2), 1e6)),
-                          int(std::min(std::ceil(height * 2), 1e6)))
-                        .expandedTo(QSize(1, 1));
+    bound.fitSize =
+        QSize(int(std::min(std::ceil(width * 2), 1e6)), int(std::min(std::ceil(height * 2), 1e6)))
+            .expandedTo(QSize(1, 1));
     return bound;
 }
 

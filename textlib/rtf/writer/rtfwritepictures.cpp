@@ -191,7 +191,8 @@ void LRVTextRtfWriterPrivate::writeSourcePicture(const QTextImageFormat &format,
     const double goalWidth = shownWidth / (1.0 - crop[0] - crop[2]);
     const double goalHeight = shownHeight / (1.0 - crop[1] - crop[3]);
     const bool dib = qstrcmp(blip, "\\dibitmap") == 0;
-    const bool metafile = !dib && qstrcmp(blip, "\\pngblip") != 0 && qstrcmp(blip, "\\jpegblip") != 0;
+    const bool metafile =
+        !dib && qstrcmp(blip, "\\pngblip") != 0 && qstrcmp(blip, "\\jpegblip") != 0;
     const QSize pixelSize = format.property(LRVImageSourcePixelSize).toSize();
     if (metafile) {
         // Hundredths of a millimetre.
