@@ -210,11 +210,8 @@ bool LRVTextRtfWriterPrivate::write(QTextDocument *doc, bool useDocumentAsIs)
     // Cloning costs more than the rest of the write; a document the write
     // does not change is read in place.
     writingAsIs = useDocumentAsIs;
-    const bool clone = (!useDocumentAsIs && writeChangesDocument(doc));
+    const bool clone = !useDocumentAsIs && writeChangesDocument(doc);
     document = clone ? cloneDocument(doc) : doc;
-    // Made on first use; a clone has it, with its format among the
-    // document's formats.
-    document->rootFrame();
     struct CloneGuard
     {
         LRVTextRtfWriterPrivate *d;
@@ -396,6 +393,9 @@ void LRVTextRtfWriterPrivate::collectFormats(QTextDocument *doc, bool withLists)
     // (but has the empty formats every document starts with). Their fonts
     // and colours are not the document's.
     const bool inPlace = doc == sourceDocument && !writingAsIs;
+    // The root frame is made on first use; a clone has it, with its format.
+    if (inPlace)
+        doc->rootFrame();
     const QList<QTextFormat> formats = doc->allFormats();
     QList<int> order;
     if (inPlace) {
