@@ -38,7 +38,9 @@ LORVANE_EXPORT QImage decodePicture(const QByteArray &bytes, const QByteArray &f
 /// no bound.
 struct LRVPictureBound
 {
+    /// Bytes of pixels the picture may take whole; negative: no bound.
     qint64 allowedBytes = -1;
+    /// The box a larger picture is fitted into.
     QSize fitSize;
 };
 
