@@ -12,7 +12,8 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xclip xauth x11-utils
   python3 doxygen
-  poppler-utils unzip unrtf time
+  poppler-utils unzip unrtf
+  hyperfine time bc
 )
 
 missing=()

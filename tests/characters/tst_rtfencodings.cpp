@@ -157,6 +157,30 @@ void TestRtfEncodings::fontFamilies_data()
         << QByteArray("{\\rtf1" + fontTable("{\\f0 Liberation Mono;}{\\f0 NoSuchFamilyQz;}") +
                       "\\f0 x}")
         << "x" << QStringList{"Liberation Mono"};
+    // Entries of a number other than the default one wait until the text
+    // selects it; in a long table (past a third of the read's 1000 platform
+    // questions) they are resolved as they are entered. Either way the later
+    // entry replaces the earlier only when it matched.
+    QByteArray filler;
+    for (int i = 10; i < 400; ++i)
+        filler +=
+            "{\\f" + QByteArray::number(i) + "\\fswiss Filler" + QByteArray::number(i) + "Qz;}";
+    for (const bool longTable : {false, true}) {
+        const QByteArray extra = longTable ? filler : QByteArray();
+        const char *suffix = longTable ? ", long table" : "";
+        QTest::addRow("waiting entry: matched name replaces unmatched%s", suffix)
+            << QByteArray("{\\rtf1\\deff0" +
+                          fontTable("{\\f0 Liberation Serif;}{\\f1 NoSuchFamilyQz;}" + extra +
+                                    "{\\f1 Liberation Mono;}") +
+                          "\\f1 x}")
+            << "x" << QStringList{"Liberation Mono"};
+        QTest::addRow("waiting entry: unmatched name keeps the entry%s", suffix)
+            << QByteArray("{\\rtf1\\deff0" +
+                          fontTable("{\\f0 Liberation Serif;}{\\f1 Liberation Mono;}" + extra +
+                                    "{\\f1 NoSuchFamilyQz;}") +
+                          "\\f1 x}")
+            << "x" << QStringList{"Liberation Mono"};
+    }
     QTest::newRow("falt entered before the main name")
         << QByteArray("{\\rtf1" + fontTable("{\\f0 NoSuchFamilyQz{\\*\\falt Liberation Mono};}") +
                       "\\f0 x}")

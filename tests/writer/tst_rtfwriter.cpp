@@ -22,6 +22,7 @@
 #include <QTextList>
 
 #include <functional>
+#include <memory>
 
 using CharSetup = std::function<void(QTextCharFormat &)>;
 using BlockSetup = std::function<void(QTextBlockFormat &)>;
@@ -93,6 +94,8 @@ private slots:
     void fontFamilyKeywords();
     void pageBreakNormalisation_data();
     void pageBreakNormalisation();
+    void writeLeavesDocumentAlone_data();
+    void writeLeavesDocumentAlone();
     void listParagraphs();
     void styleSheet();
     void informationGroup();
@@ -778,6 +781,45 @@ void TestRtfWriter::pageBreakNormalisation()
         QCOMPARE(b.blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_Auto);
         QCOMPARE(c.blockFormat().pageBreakPolicy(), QTextFormat::PageBreak_AlwaysAfter);
     }
+}
+
+// A write that need not change the document reads it in place: the caller's
+// undo history and text options survive, and the output is that of a clone.
+void TestRtfWriter::writeLeavesDocumentAlone_data()
+{
+    QTest::addColumn<bool>("pageBreak");
+    QTest::addColumn<bool>("showTabs");
+    QTest::newRow("plain") << false << false;
+    QTest::newRow("page break") << true << false;
+    QTest::newRow("text option flags") << false << true;
+}
+
+void TestRtfWriter::writeLeavesDocumentAlone()
+{
+    QFETCH(bool, pageBreak);
+    QFETCH(bool, showTabs);
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    cursor.insertText(QStringLiteral("One"));
+    QTextBlockFormat second;
+    if (pageBreak)
+        second.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysAfter);
+    cursor.insertBlock(second);
+    cursor.insertText(QStringLiteral("Two"));
+    cursor.insertBlock(QTextBlockFormat());
+    cursor.insertText(QStringLiteral("Three"));
+    QTextOption option = doc.defaultTextOption();
+    if (showTabs)
+        option.setFlags(QTextOption::ShowTabsAndSpaces);
+    doc.setDefaultTextOption(option);
+    QVERIFY(doc.isUndoAvailable());
+
+    std::unique_ptr<QTextDocument> copy(doc.clone());
+    const QByteArray expected = writeRtf(copy.get(), true);
+    QCOMPARE(writeRtf(&doc), expected);
+    QVERIFY(doc.isUndoAvailable());
+    QCOMPARE(doc.defaultTextOption().flags(), option.flags());
+    QCOMPARE(doc.firstBlock().next().blockFormat().pageBreakPolicy(), second.pageBreakPolicy());
 }
 
 void TestRtfWriter::listParagraphs()

@@ -138,12 +138,17 @@ enum LRVFormatProperty : int {
     LRVImageOriginalFormat = QTextFormat::UserProperty + 52, // QString
     LRVImageFileName = QTextFormat::UserProperty + 53,       // QString
     // A picture Qt cannot read (WMF, EMF, DIB): its bytes as read, their kind
-    // ("WMF", "EMF", "DIB") and the part cropped off each edge of the whole
-    // picture (QVariantList of four doubles, fractions: left, top, right,
-    // bottom). The writer writes these bytes back instead of the pixels.
+    // ("WMF", "EMF", "DIB"; see below for "PNG" and "JPEG") and the part
+    // cropped off each edge of the whole picture (QVariantList of four
+    // doubles, fractions: left, top, right, bottom). The writer writes these
+    // bytes back instead of the pixels.
     LRVImageSourceData = QTextFormat::UserProperty + 54,     // QByteArray
     LRVImageSourceFormat = QTextFormat::UserProperty + 55,   // QString
     LRVImageSourceCrop = QTextFormat::UserProperty + 56,     // QVariantList
+    // A PNG or JPEG picture decoded smaller than it is (past the reader's
+    // picture budget) keeps its bytes in LRVImageSourceData ("PNG", "JPEG")
+    // and here its own pixel size; the writer writes those bytes back.
+    LRVImageSourcePixelSize = QTextFormat::UserProperty + 35, // QSize
 
     // List format properties. A QTextList holds the items of one RTF list at
     // one level under one parent item; these tie it back to its RTF list.

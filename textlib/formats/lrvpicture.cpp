@@ -12,8 +12,31 @@
 #include <QUrl>
 #include <QVariant>
 
-QImage readImage(const QByteArray &bytes, bool autodetect, const QByteArray &formatName,
-                 QByteArray *detectedFormat)
+namespace {
+
+struct BoundedRead
+{
+    const LRVPictureBound *bound = nullptr;
+    QSize *announcedSize = nullptr;
+    bool *scaled = nullptr;
+};
+
+// The size a picture of the given size is decoded at within the bound;
+// invalid when it is decoded whole.
+QSize boundedSize(const QSize &size, const LRVPictureBound &bound)
+{
+    if (bound.allowedBytes < 0 || bound.fitSize.isEmpty() || !size.isValid())
+        return QSize();
+    if (qint64(size.width()) * size.height() * 4 <= bound.allowedBytes)
+        return QSize();
+    const QSize fitted = size.scaled(bound.fitSize, Qt::KeepAspectRatio);
+    if (fitted.width() >= size.width() || fitted.height() >= size.height())
+        return QSize();
+    return fitted.expandedTo(QSize(1, 1));
+}
+
+QImage readImageBounded(const QByteArray &bytes, bool autodetect, const QByteArray &formatName,
+                        QByteArray *detectedFormat, const BoundedRead &bounded)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -35,6 +58,16 @@ QImage readImage(const QByteArray &bytes, bool autodetect, const QByteArray &for
                                    (qint64(LRVMaxImageAllocationMB) << 20) / 4) {
         return QImage();
     }
+    if (bounded.announcedSize)
+        *bounded.announcedSize = announced;
+    if (bounded.bound) {
+        const QSize size = boundedSize(announced, *bounded.bound);
+        if (size.isValid()) {
+            reader.setScaledSize(size);
+            if (bounded.scaled)
+                *bounded.scaled = true;
+        }
+    }
 
     // Asked before reading: once the data is consumed, a detected format can
     // no longer be told.
@@ -43,6 +76,14 @@ QImage readImage(const QByteArray &bytes, bool autodetect, const QByteArray &for
     if (!image.isNull() && detectedFormat)
         *detectedFormat = format;
     return image;
+}
+
+} // namespace
+
+QImage readImage(const QByteArray &bytes, bool autodetect, const QByteArray &formatName,
+                 QByteArray *detectedFormat)
+{
+    return readImageBounded(bytes, autodetect, formatName, detectedFormat, BoundedRead());
 }
 
 QImage decodePicture(const QByteArray &bytes, const QByteArray &formatName,
@@ -54,6 +95,25 @@ QImage decodePicture(const QByteArray &bytes, const QByteArray &formatName,
             return image;
     }
     return readImage(bytes, true, QByteArray(), detectedFormat);
+}
+
+QImage decodePicture(const QByteArray &bytes, const QByteArray &formatName,
+                     QByteArray *detectedFormat, const LRVPictureBound &bound, QSize *announcedSize,
+                     bool *scaled)
+{
+    if (announcedSize)
+        *announcedSize = QSize();
+    if (scaled)
+        *scaled = false;
+    const BoundedRead bounded{&bound, announcedSize, scaled};
+    if (!formatName.isEmpty()) {
+        const QImage image = readImageBounded(bytes, false, formatName, detectedFormat, bounded);
+        if (!image.isNull())
+            return image;
+    }
+    if (scaled)
+        *scaled = false;
+    return readImageBounded(bytes, true, QByteArray(), detectedFormat, bounded);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 class QTextDocument;
@@ -29,6 +30,26 @@ LORVANE_EXPORT QImage readImage(const QByteArray &bytes, bool autodetect,
 /// Reads with the given format name first, then with format detection.
 LORVANE_EXPORT QImage decodePicture(const QByteArray &bytes, const QByteArray &formatName,
                                     QByteArray *detectedFormat = nullptr);
+
+/// A bound on the pixels one decode may allocate. A picture whose announced
+/// size needs more than \a allowedBytes (at four bytes a pixel) is decoded
+/// scaled down to fit within \a fitSize, keeping its aspect ratio; it is
+/// never scaled up. A negative \a allowedBytes or an empty \a fitSize sets
+/// no bound.
+struct LRVPictureBound
+{
+    /// Bytes of pixels the picture may take whole; negative: no bound.
+    qint64 allowedBytes = -1;
+    /// The box a larger picture is fitted into.
+    QSize fitSize;
+};
+
+/// As decodePicture(), within \a bound. The size the picture announces is
+/// stored in \a announcedSize (invalid when the reader could not tell it) and
+/// whether the image was scaled down in \a scaled, when they are not null.
+LORVANE_EXPORT QImage decodePicture(const QByteArray &bytes, const QByteArray &formatName,
+                                    QByteArray *detectedFormat, const LRVPictureBound &bound,
+                                    QSize *announcedSize, bool *scaled);
 
 /// The name under which an image is kept as a document resource: the MD4
 /// digest of its scan lines, each byte as three decimal digits, joined by "-".

@@ -134,7 +134,7 @@ bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvali
     // Font names the installed families do not match are put to the
     // platform at most this many times per read (about half a millisecond
     // each); real documents name a few dozen fonts.
-    const LRVFontPlatformBudget fontBudget(1000);
+    const LRVFontPlatformBudget fontBudget(LRVRtfFontTableReader::FontQuestionBudget);
 
     const bool undoWasEnabled = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
@@ -145,6 +145,7 @@ bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvali
 
     d->destination = DestBody;
     d->imageCounter = 1;
+    d->decodedPictureBytes = 0;
 
     d->errorCode = d->parse();
 
@@ -185,6 +186,16 @@ QString LRVTextRtfReader::errorString() const
 void LRVTextRtfReader::setKeepHiddenText(bool keep)
 {
     d->keepHiddenText = keep;
+}
+
+void LRVTextRtfReader::setPictureBudget(qint64 bytes)
+{
+    d->pictureBudget = bytes;
+}
+
+qint64 LRVTextRtfReader::pictureBudget() const
+{
+    return d->pictureBudget;
 }
 
 void LRVTextRtfReader::setIgnoreZeroRightIndent(bool ignore)

@@ -97,6 +97,15 @@ public:
     /// LRVHiddenText property; without, it is left out of the document as word
     /// processors leave it off the page (default false).
     void setKeepHiddenText(bool keep);
+    /// The bytes of decoded pixels one read may hold in pictures (default
+    /// DefaultPictureBudget). Past it, PNG and JPEG pictures with a shown
+    /// size are decoded at that size (two pixels per point) and keep their
+    /// bytes, which the writer writes back unchanged. Negative: no budget.
+    void setPictureBudget(qint64 bytes);
+    /// The picture budget in bytes.
+    qint64 pictureBudget() const;
+    /// The default picture budget: 512 MiB.
+    static constexpr qint64 DefaultPictureBudget = qint64(512) << 20;
 
 private:
     LRVTextRtfReaderPrivate *d;

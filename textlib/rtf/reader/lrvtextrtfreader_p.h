@@ -147,6 +147,10 @@ public:
     qint64 readPosition = 0;
     QString pendingText;
     QByteArray pictureData;
+    // Bytes of decoded pixels a read may hold in pictures, and those the
+    // current read holds.
+    qint64 pictureBudget = LRVTextRtfReader::DefaultPictureBudget;
+    qint64 decodedPictureBytes = 0;
     int dataMode = 0;
 
     QTextDocument *document = nullptr;

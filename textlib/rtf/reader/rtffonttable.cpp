@@ -111,6 +111,7 @@ void LRVRtfFontTableReader::setFixedPitch(int pitch)
 
 void LRVRtfFontTableReader::selectFont(int number)
 {
+    resolve(number);
     const auto it = m_fonts.constFind(number);
     if (it == m_fonts.constEnd())
         return;
@@ -140,15 +141,73 @@ void LRVRtfFontTableReader::enterFont(const QString &pendingName)
 
     QFont base = d.currentCharFormat.font();
     base.setStyleHint(QFont::StyleHint(m_familyHint), QFont::PreferDefault);
-
-    bool matched = false;
-    const QFont font = fontFromName(name, m_familyHint, &base, &matched);
-    // A name that matched no installed family does not replace an entry.
-    if (matched || !m_fonts.contains(m_currentFont)) {
-        m_fonts.insert(m_currentFont, font);
-        m_names.insert(m_currentFont, name.left(MaxKeptFontName));
-    }
+    WaitingEntry entry{name, m_familyHint, base};
     m_familyHint = QFont::AnyStyle;
+
+    // One entry puts at most three names to the platform (the name, the part
+    // before its first hyphen, its first segment): while fewer entries than a
+    // third of the budget have been entered, every one of them gets its
+    // answers whatever the order. From there on, all are resolved in table
+    // order as they are entered.
+    if (!m_resolveAtOnce && ++m_entered >= FontQuestionBudget / 3) {
+        m_resolveAtOnce = true;
+        resolveAll();
+    }
+    // A number already resolved takes its later entries at once, so that they
+    // apply in order.
+    if (m_resolveAtOnce || m_fonts.contains(m_currentFont)) {
+        resolve(m_currentFont);
+        resolveEntry(m_currentFont, entry);
+        return;
+    }
+    m_waiting[m_currentFont].append(std::move(entry));
+    m_waitingOrder.append(m_currentFont);
+}
+
+void LRVRtfFontTableReader::resolveEntry(int number, const WaitingEntry &entry)
+{
+    bool matched = false;
+    QFont base = entry.base;
+    const QFont font = fontFromName(entry.name, entry.familyHint, &base, &matched);
+    // A name that matched no installed family does not replace an entry.
+    if (matched || !m_fonts.contains(number)) {
+        m_fonts.insert(number, font);
+        m_names.insert(number, entry.name.left(MaxKeptFontName));
+    }
+}
+
+void LRVRtfFontTableReader::resolve(int number)
+{
+    const auto it = m_waiting.find(number);
+    if (it == m_waiting.end())
+        return;
+    const QList<WaitingEntry> entries = std::move(it.value());
+    m_waiting.erase(it);
+    m_waitingOrder.removeAll(number);
+    for (const WaitingEntry &entry : entries)
+        resolveEntry(number, entry);
+}
+
+void LRVRtfFontTableReader::resolveAll()
+{
+    const QList<int> order = std::move(m_waitingOrder);
+    m_waitingOrder.clear();
+    QHash<int, qsizetype> next;
+    for (const int number : order) {
+        const auto it = m_waiting.constFind(number);
+        if (it == m_waiting.cend())
+            continue;
+        qsizetype &index = next[number];
+        resolveEntry(number, it->at(index));
+        ++index;
+    }
+    m_waiting.clear();
+}
+
+QFont LRVRtfFontTableReader::font(int number)
+{
+    resolve(number);
+    return m_fonts.value(number);
 }
 
 void LRVRtfFontTableReader::endGroup()
@@ -158,6 +217,7 @@ void LRVRtfFontTableReader::endGroup()
         d.pendingText.clear();
     }
 
+    resolve(m_defaultFont);
     const auto it = m_fonts.constFind(m_defaultFont);
     if (it != m_fonts.constEnd()) {
         d.defaultCharFormat.setFontFamilies(it->families());

@@ -251,10 +251,11 @@ void LRVRtfPictureReader::resetPictureSettings()
     m_bytesPerRow = 0;
 }
 
-QImage LRVRtfPictureReader::decode(QSizeF *fullSize, bool *fromSource)
+QImage LRVRtfPictureReader::decode(QSizeF *fullSize, bool *fromSource, QSize *sourcePixelSize)
 {
     *fullSize = QSizeF();
     *fromSource = false;
+    *sourcePixelSize = QSize();
     const QByteArray &data = d.pictureData;
     const bool goal = m_goalWidth > 0 && m_goalHeight > 0;
 
@@ -294,13 +295,51 @@ QImage LRVRtfPictureReader::decode(QSizeF *fullSize, bool *fromSource)
 
     if (image.isNull()) {
         QByteArray detectedFormat;
-        image = decodePicture(data, m_formatName.toLatin1(), &detectedFormat);
+        const LRVPictureBound bound = pictureBound();
+        QSize announced;
+        bool scaled = false;
+        image = decodePicture(data, m_formatName.toLatin1(), &detectedFormat, bound, &announced,
+                              &scaled);
         if (!detectedFormat.isEmpty())
             m_formatName = QString::fromLatin1(detectedFormat);
+        if (!image.isNull() && scaled) {
+            // Decoded smaller than it is: the bytes are kept and written
+            // back in place of the pixels.
+            const QString name = m_formatName.toLower();
+            if (name == QLatin1String("png"))
+                m_formatName = QStringLiteral("PNG");
+            else if (name == QLatin1String("jpeg") || name == QLatin1String("jpg"))
+                m_formatName = QStringLiteral("JPEG");
+            *fromSource = true;
+            *sourcePixelSize = announced;
+        }
     }
     if (!image.isNull() && goal)
         *fullSize = QSizeF(m_goalWidth, m_goalHeight);
     return image;
+}
+
+LRVPictureBound LRVRtfPictureReader::pictureBound() const
+{
+    LRVPictureBound bound;
+    // Only PNG and JPEG pictures, whose bytes the writer can write back, and
+    // only those with a shown size.
+    const bool bitmap =
+        m_formatName == QLatin1String("PNG") || m_formatName == QLatin1String("JPEG");
+    if (d.pictureBudget < 0 || !bitmap || m_goalWidth <= 0 || m_goalHeight <= 0)
+        return bound;
+    bound.allowedBytes = std::max<qint64>(0, d.pictureBudget - d.decodedPictureBytes);
+    double width = m_goalWidth / lrvDocumentUnitsPerPoint();
+    double height = m_goalHeight / lrvDocumentUnitsPerPoint();
+    if (m_scaleX > 0 && m_scaleY > 0) {
+        width *= m_scaleX / 100.0;
+        height *= m_scaleY / 100.0;
+    }
+    // Two device pixels per point of the shown size.
+    bound.fitSize =
+        QSize(int(std::min(std::ceil(width * 2), 1e6)), int(std::min(std::ceil(height * 2), 1e6)))
+            .expandedTo(QSize(1, 1));
+    return bound;
 }
 
 void LRVRtfPictureReader::endPicture()
@@ -310,11 +349,13 @@ void LRVRtfPictureReader::endPicture()
 
     QSizeF fullSize;
     bool fromSource = false;
-    QImage image = decode(&fullSize, &fromSource);
+    QSize sourcePixelSize;
+    QImage image = decode(&fullSize, &fromSource, &sourcePixelSize);
 
     d.ensureParagraph();
 
     if (!image.isNull()) {
+        d.decodedPictureBytes += image.sizeInBytes();
         // Without a goal size the pixels are the picture's size.
         if (fullSize.isEmpty())
             fullSize = QSizeF(image.size());
@@ -341,6 +382,8 @@ void LRVRtfPictureReader::endPicture()
             if (crop[0] > 0 || crop[1] > 0 || crop[2] > 0 || crop[3] > 0)
                 format.setProperty(LRVImageSourceCrop,
                                    QVariantList{crop[0], crop[1], crop[2], crop[3]});
+            if (sourcePixelSize.isValid())
+                format.setProperty(LRVImageSourcePixelSize, sourcePixelSize);
         }
         if (!m_fileName.isEmpty()) {
             format.setProperty(LRVImageFileName, m_fileName);
@@ -376,6 +419,7 @@ void LRVRtfPictureReader::endEmbeddedPdf()
         d.ensureParagraph();
         QTextImageFormat format;
         format.merge(d.currentCharFormat);
+        d.decodedPictureBytes += image.sizeInBytes();
         const QString name = addImageResource(d.cursor, image);
         format.setName(name);
         format.setProperty(LRVImageFileName, m_pdfFileName.isEmpty() ? name : m_pdfFileName);

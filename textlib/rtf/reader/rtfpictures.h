@@ -1,8 +1,10 @@
 #pragma once
 
+#include "lrvpicture.h"
 #include "rtfcontrolword.h"
 
 #include <QImage>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
@@ -36,7 +38,12 @@ private:
     // read, by Qt's readers otherwise or when that failed. fullSize is the
     // whole picture's display size in document units before cropping and
     // scaling (empty when the pixel size stands for it).
-    QImage decode(QSizeF *fullSize, bool *fromSource);
+    // sourcePixelSize: the picture's own size when it was decoded smaller
+    // (see LRVTextRtfReader::setPictureBudget), otherwise invalid.
+    QImage decode(QSizeF *fullSize, bool *fromSource, QSize *sourcePixelSize);
+    // The bound on the next Qt-decoded picture: the budget's remainder and
+    // the picture's shown size at two pixels per point.
+    LRVPictureBound pictureBound() const;
     // Back to hexadecimal data after a size word that follows the format word.
     void keepPictureData();
     // Forgets the settings a picture group with data consumes.

@@ -7,7 +7,6 @@
 #include "lrvtextrtfreader_p.h"
 #include "rtfkeywords.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QIODevice>
 #include <QTextBlock>
@@ -48,26 +47,20 @@ void LRVTextRtfReaderPrivate::refill(qint64 n)
     if (readPosition + n < window.size() || device->atEnd())
         return;
     const qint64 maxLength = qMin(readPosition + n - window.size() + 256, MaxLineRead);
-    if (auto *memory = qobject_cast<QBuffer *>(device)) {
-        // A QBuffer reads a line one byte per call; its bytes are at hand, so
-        // the line is found with memchr and the device moved past it, which
-        // leaves the device where readLine would.
-        const QByteArray &bytes = memory->data();
-        const qint64 position = memory->pos();
-        const qint64 length = qMin<qint64>(maxLength, bytes.size() - position);
-        if (length <= 0)
-            return;
-        const char *start = bytes.constData() + position;
-        const auto *lineEnd = static_cast<const char *>(std::memchr(start, '\n', size_t(length)));
-        const qint64 got = lineEnd ? lineEnd - start + 1 : length;
-        window.append(start, got);
-        memory->seek(position + got);
-        return;
-    }
-    // QIODevice::readLine(char *, max) stores at most max - 1 bytes.
     const qsizetype oldSize = window.size();
     window.resize(oldSize + maxLength + 1);
-    const qint64 got = device->readLine(window.data() + oldSize, maxLength + 1);
+    qint64 got = 0;
+    if (!device->isSequential() && !device->isTextModeEnabled()) {
+        // The same line, found ahead of the read: QIODevice::readLine asks
+        // an unbuffered device (a QBuffer) for one byte at a time.
+        const QByteArray ahead = device->peek(maxLength);
+        const qsizetype lineEnd = ahead.indexOf('\n');
+        const qint64 length = lineEnd < 0 ? ahead.size() : lineEnd + 1;
+        got = length > 0 ? device->read(window.data() + oldSize, length) : 0;
+    } else {
+        // QIODevice::readLine(char *, max) stores at most max - 1 bytes.
+        got = device->readLine(window.data() + oldSize, maxLength + 1);
+    }
     window.resize(oldSize + qMax<qint64>(got, 0));
 }
 

@@ -19,6 +19,8 @@
 #include <QTextOption>
 #include <QUrl>
 
+#include <algorithm>
+
 LRVTextRtfWriterPrivate::LRVTextRtfWriterPrivate(QIODevice *outputDevice) : device(outputDevice) {}
 
 LRVTextRtfWriterPrivate::~LRVTextRtfWriterPrivate()
@@ -131,6 +133,69 @@ QTextDocument *cloneDocument(QTextDocument *doc)
     return clone;
 }
 
+// The format indexes of a frame and the frames (tables included) inside it.
+void collectFrameFormatIndexes(QTextFrame *frame, QSet<int> *indexes)
+{
+    indexes->insert(frame->formatIndex());
+    const QList<QTextFrame *> children = frame->childFrames();
+    for (QTextFrame *child : children)
+        collectFrameFormatIndexes(child, indexes);
+}
+
+// The indexes of the formats a clone of the document would hold, in the
+// order a clone holds them: the empty formats every document starts with,
+// then those of the blocks, lists and fragments in text order, then those of
+// the frames.
+QList<int> formatIndexesInUse(QTextDocument *doc, const QList<QTextFormat> &formats)
+{
+    QList<int> order;
+    QSet<int> seen;
+    const auto add = [&](int index) {
+        if (index >= 0 && index < formats.size() && !seen.contains(index)) {
+            seen.insert(index);
+            order.append(index);
+        }
+    };
+    for (qsizetype index = 0; index < formats.size(); ++index) {
+        if (formats.at(index).properties().isEmpty())
+            add(int(index));
+    }
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        add(block.blockFormatIndex());
+        if (const QTextList *list = block.textList())
+            add(list->formatIndex());
+        add(block.charFormatIndex());
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            add(it.fragment().charFormatIndex());
+    }
+    QSet<int> frames;
+    collectFrameFormatIndexes(doc->rootFrame(), &frames);
+    QList<int> frameOrder(frames.cbegin(), frames.cend());
+    std::sort(frameOrder.begin(), frameOrder.end());
+    for (const int index : std::as_const(frameOrder))
+        add(index);
+    return order;
+}
+
+// Whether a write would change the document it works on: it moves page
+// breaks, measures page groups between breaks with its own page size, and
+// clears the default text option's flags. A document without page breaks
+// and without such flags is written unchanged, so it needs no clone.
+bool writeChangesDocument(const QTextDocument *doc)
+{
+    if (doc->defaultTextOption().flags() != QTextOption::Flags())
+        return true;
+    // A document whose first block is in a list is written from the copy
+    // cloneFirstBlockInGroup makes, which gives that block its list anew.
+    if (doc->begin().blockFormat().objectIndex() != -1)
+        return true;
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (block.blockFormat().pageBreakPolicy() != QTextFormat::PageBreak_Auto)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool LRVTextRtfWriterPrivate::write(QTextDocument *doc, bool useDocumentAsIs)
@@ -142,7 +207,11 @@ bool LRVTextRtfWriterPrivate::write(QTextDocument *doc, bool useDocumentAsIs)
 
     annotationCounter = 0;
     sourceDocument = doc;
-    document = useDocumentAsIs ? doc : cloneDocument(doc);
+    // Cloning costs more than the rest of the write; a document the write
+    // does not change is read in place.
+    writingAsIs = useDocumentAsIs;
+    const bool clone = !useDocumentAsIs && writeChangesDocument(doc);
+    document = clone ? cloneDocument(doc) : doc;
     struct CloneGuard
     {
         LRVTextRtfWriterPrivate *d;
@@ -154,14 +223,16 @@ bool LRVTextRtfWriterPrivate::write(QTextDocument *doc, bool useDocumentAsIs)
             d->document = nullptr;
             d->sourceDocument = nullptr;
         }
-    } guard{this, !useDocumentAsIs};
+    } guard{this, clone};
 
-    document->setUndoRedoEnabled(false);
-    QTextOption option = document->defaultTextOption();
-    option.setFlags(QTextOption::Flags());
-    document->setDefaultTextOption(option);
+    if (clone || useDocumentAsIs) {
+        document->setUndoRedoEnabled(false);
+        QTextOption option = document->defaultTextOption();
+        option.setFlags(QTextOption::Flags());
+        document->setDefaultTextOption(option);
 
-    movePageBreaksBefore(document);
+        movePageBreaksBefore(document);
+    }
 
     if (fullDocument && !styles.isEmpty())
         collectStyles();
@@ -317,8 +388,25 @@ void LRVTextRtfWriterPrivate::addFont(const QFont &font)
 
 void LRVTextRtfWriterPrivate::collectFormats(QTextDocument *doc, bool withLists)
 {
+    // A document read in place keeps every format it ever had, also those no
+    // text, block, list or frame has any more; a clone leaves them behind
+    // (but has the empty formats every document starts with). Their fonts
+    // and colours are not the document's.
+    const bool inPlace = doc == sourceDocument && !writingAsIs;
+    // The root frame is made on first use; a clone has it, with its format.
+    if (inPlace)
+        doc->rootFrame();
     const QList<QTextFormat> formats = doc->allFormats();
-    for (const QTextFormat &format : formats) {
+    QList<int> order;
+    if (inPlace) {
+        order = formatIndexesInUse(doc, formats);
+    } else {
+        order.reserve(formats.size());
+        for (qsizetype index = 0; index < formats.size(); ++index)
+            order.append(int(index));
+    }
+    for (const int index : std::as_const(order)) {
+        const QTextFormat &format = formats.at(index);
         switch (format.type()) {
         case QTextFormat::CharFormat: {
             const QTextCharFormat charFormat = format.toCharFormat();

@@ -52,9 +52,11 @@ public:
     LRVTextRtfWriter(const LRVTextRtfWriter &) = delete;
     LRVTextRtfWriter &operator=(const LRVTextRtfWriter &) = delete;
 
-    /// Writes the whole document. With useDocumentAsIs false the writer works
-    /// on a clone; with true it normalises the page breaks of the document
-    /// itself. Returns false for a null device or document, a device that
+    /// Writes the whole document. With useDocumentAsIs false the document is
+    /// left as it is: the writer reads it in place, or works on a clone when
+    /// the write would change it (page breaks, text option flags, a first
+    /// paragraph in a list); with true it normalises the page breaks of the
+    /// document itself. Returns false for a null device or document, a device that
     /// cannot be opened for writing, or a failed write of the header line.
     bool write(QTextDocument *document, bool useDocumentAsIs);
 

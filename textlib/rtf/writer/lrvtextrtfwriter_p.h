@@ -302,6 +302,8 @@ public:
     QStringList lastHeaderTexts;
     QStringList lastFooterTexts;
     bool pageFit = true;
+    // The caller asked for the document as is (no clone, changes allowed).
+    bool writingAsIs = false;
 
 private:
     // The last format whose font numbers were looked up, and the answers.

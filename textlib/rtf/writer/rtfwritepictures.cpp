@@ -7,6 +7,7 @@
 #include "lrvpicture.h"
 #include "lrvtextrtfwriter_p.h"
 
+#include <QSize>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QVariantList>
@@ -26,7 +27,8 @@ bool isJpegName(const QString &format)
 
 // The blip word for picture bytes kept in their own form; null for a kind
 // the writer does not write that way. A WMF is written as an anisotropic
-// metafile (\wmetafile8), a bitmap as \dibitmap0.
+// metafile (\wmetafile8), a bitmap as \dibitmap0; PNG and JPEG bytes kept
+// for a picture the reader decoded smaller than it is go back as they came.
 const char *sourceBlip(const QString &format)
 {
     if (format == QLatin1String("WMF"))
@@ -35,6 +37,10 @@ const char *sourceBlip(const QString &format)
         return "\\emfblip";
     if (format == QLatin1String("DIB"))
         return "\\dibitmap";
+    if (format == QLatin1String("PNG"))
+        return "\\pngblip";
+    if (format == QLatin1String("JPEG"))
+        return "\\jpegblip";
     return nullptr;
 }
 
@@ -184,11 +190,18 @@ void LRVTextRtfWriterPrivate::writeSourcePicture(const QTextImageFormat &format,
                                                                          : twips(image.height());
     const double goalWidth = shownWidth / (1.0 - crop[0] - crop[2]);
     const double goalHeight = shownHeight / (1.0 - crop[1] - crop[3]);
-    const bool metafile = qstrcmp(blip, "\\dibitmap") != 0;
+    const bool dib = qstrcmp(blip, "\\dibitmap") == 0;
+    const bool metafile =
+        !dib && qstrcmp(blip, "\\pngblip") != 0 && qstrcmp(blip, "\\jpegblip") != 0;
+    const QSize pixelSize = format.property(LRVImageSourcePixelSize).toSize();
     if (metafile) {
         // Hundredths of a millimetre.
         writeWord("\\picw", qint64(std::llround(goalWidth * 2540.0 / 1440.0)));
         writeWord("\\pich", qint64(std::llround(goalHeight * 2540.0 / 1440.0)));
+    } else if (pixelSize.isValid()) {
+        // The image was decoded smaller than the bytes are.
+        writeWord("\\picw", pixelSize.width());
+        writeWord("\\pich", pixelSize.height());
     } else {
         writeWord("\\picw", qint64(std::llround(image.width() / (1.0 - crop[0] - crop[2]))));
         writeWord("\\pich", qint64(std::llround(image.height() / (1.0 - crop[1] - crop[3]))));
@@ -205,10 +218,10 @@ void LRVTextRtfWriterPrivate::writeSourcePicture(const QTextImageFormat &format,
     const bool wmf = qstrcmp(blip, "\\wmetafile") == 0;
     if (wmf)
         writeWord(blip, 8);
-    else if (metafile)
-        writeWord(blip);
-    else
+    else if (dib)
         writeWord(blip, 0);
+    else
+        writeWord(blip);
     flushDelimiter();
     const QByteArray bytes = wmf ? withoutPlaceableHeader(source) : source;
     writeRaw(bytes.toHex());
