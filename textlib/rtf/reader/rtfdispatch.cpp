@@ -19,8 +19,9 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     // The scan pass acts on the tokenizer's own words only.
     if (handleTokenizerWord(word, &result) || scanOnly)
         return result;
-    // Inside a shape only the shape's own words and its picture count.
-    if (shapes.passesOver(id))
+    // Inside a shape or an object only their own words and what carries
+    // content count; inside the information group only its strings.
+    if (shapes.passesOver(id) || settings.passesOver(id))
         return NoError;
 
     switch (id) {
@@ -39,7 +40,6 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwListtext:
     case KwPntext:
     case KwLfolevel:
-    case KwInfo:
         skipGroup();
         return NoError;
 
@@ -159,8 +159,11 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwQj:
     case KwLtrpar:
     case KwRtlpar:
-    case KwOutlinelevel:
-        return paragraphs.handleWord(word);
+    case KwOutlinelevel: {
+        const int result = paragraphs.handleWord(word);
+        shapes.guardTableState();
+        return result;
+    }
 
     case KwStylesheet:
     case KwS:
@@ -177,6 +180,16 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwMargt:
     case KwMargb:
         releaseCursor();
+        return settings.handleWord(word);
+
+    // The information group.
+    case KwInfo:
+    case KwTitle:
+    case KwSubject:
+    case KwAuthor:
+    case KwKeywords:
+    case KwDoccomm:
+    case KwCompany:
         return settings.handleWord(word);
 
     // Tables.
@@ -209,7 +222,8 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwRow:
     case KwLastrow:
         releaseCursor();
-        return notes.collectingNote() ? notes.handleTableWordInNote(word) : tables.handleWord(word);
+        return notes.collectingNote() || shapes.flattensTables() ? notes.handleTableWordInNote(word)
+                                                                 : tables.handleWord(word);
 
     // Lists.
     case KwList:
@@ -261,13 +275,23 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
         releaseCursor();
         return pictures.handleWord(word);
 
-    // Shapes.
+    // Shapes, drawing objects and embedded objects.
     case KwShp:
+    case KwShpgrp:
     case KwShpinst:
+    case KwShpleft:
+    case KwShpright:
     case KwSp:
     case KwSn:
     case KwSv:
+    case KwShptxt:
     case KwShprslt:
+    case KwDo:
+    case KwDptxbxtext:
+    case KwDpxsize:
+    case KwObject:
+    case KwObjdata:
+    case KwResult:
         return shapes.handleWord(word);
 
     // Fields.
@@ -327,6 +351,7 @@ void LRVTextRtfReaderPrivate::endGroup()
     default:
         break;
     }
+    shapes.closeEnded();
     notes.closeEndedNotes();
     pendingText.clear();
     pictureData.clear();

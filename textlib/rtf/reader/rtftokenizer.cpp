@@ -101,6 +101,7 @@ int LRVTextRtfReaderPrivate::parse()
         buildKeywordTable();
 
     settings.resetPage();
+    settings.resetInformation();
     bodyRun.clear();
     bodyRunCursor = nullptr;
     blockHasText = false;
@@ -141,7 +142,19 @@ int LRVTextRtfReaderPrivate::parse()
             advance(1);
             break;
         default:
-            if (dataMode == 0) {
+            if (skipDepth != 0 && dataMode == 0) {
+                // Text of a skipped group (object data among it) is passed
+                // over without being collected.
+                qint64 end = readPosition + 1;
+                const char *data = window.constData();
+                while (end < window.size()) {
+                    const char c = data[end];
+                    if (c == '\\' || c == '{' || c == '}')
+                        break;
+                    ++end;
+                }
+                advance(end - readPosition);
+            } else if (dataMode == 0) {
                 // A run of ordinary text bytes, appended at once. Bytes 128 to
                 // 255 become U+0080 to U+00FF; they are not decoded.
                 const bool colorTable =
@@ -396,6 +409,9 @@ void LRVTextRtfReaderPrivate::flushText()
         break;
     case DestShapePropertyName:
         shapes.flushText(pendingText);
+        break;
+    case DestInfoText:
+        settings.flushInformationText(pendingText);
         break;
     default:
         break;
