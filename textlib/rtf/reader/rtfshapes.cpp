@@ -263,6 +263,11 @@ void LRVRtfShapeReader::openText()
         applyWidth(shape);
     }
 
+    if (!text.frame && d.cursor->block().length() > 1) {
+        // In place, the box's text still starts a paragraph of its own.
+        d.forgetEmptyBlock();
+        d.cursor->insertBlock();
+    }
     d.forgetEmptyBlock();
     d.blockHasText = false;
     d.currentBlockFormat = QTextBlockFormat();
@@ -293,6 +298,10 @@ void LRVRtfShapeReader::closeText(const OpenText &text)
             last.deletePreviousChar();
         *d.cursor = text.frame->lastCursorPosition();
         d.cursor->movePosition(QTextCursor::NextBlock);
+    } else if (!text.frame && d.cursor && !d.cursor->isNull() && d.cursor->block().length() > 1) {
+        // The text around an in-place box goes on in a paragraph after it.
+        d.forgetEmptyBlock();
+        d.cursor->insertBlock();
     }
     d.forgetEmptyBlock();
     d.blockHasText = false;

@@ -37,7 +37,7 @@ public:
     // Shapes nested deeper than this are skipped with their group.
     static constexpr int MaxShapeDepth = 16;
     // Text-box frames one read makes; further text boxes are read in place.
-    static constexpr int MaxTextFrames = 5000;
+    static constexpr int MaxTextFrames = 1000;
 
     explicit LRVRtfShapeReader(LRVTextRtfReaderPrivate &reader);
 

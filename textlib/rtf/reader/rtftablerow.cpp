@@ -134,7 +134,14 @@ void LRVRtfTableReader::finishRow()
         if (count > 0 && spend(count)) {
             dropEmptyParagraphBeforeTable(*open->parentCursor);
             record.table = open->parentCursor->insertTable(1, count, open->tableFormat);
-            open->parentCursor->movePosition(QTextCursor::End);
+            // The text after the table goes right after it, which is the end
+            // of the document unless the table stands in a text box.
+            if (record.table) {
+                *open->parentCursor = record.table->lastCursorPosition();
+                open->parentCursor->movePosition(QTextCursor::NextBlock);
+            } else {
+                open->parentCursor->movePosition(QTextCursor::End);
+            }
             for (const LRVRtfCellDef &def : std::as_const(open->cellDefs))
                 record.columnEdges.append(def.rightEdge);
             if (record.table) {
