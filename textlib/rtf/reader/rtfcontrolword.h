@@ -41,10 +41,8 @@ enum LRVRtfDestination : int {
     DestShapeInstruction = 24,
     DestShapePropertyName = 25,
     DestShapePictureValue = 26,
-    // A drawing object (\do), an embedded object (\object), the information
-    // group and one of its strings.
+    // A drawing object (\do), the information group and one of its strings.
     DestDrawingObject = 40,
-    DestObject = 41,
     DestInfo = 42,
     DestInfoText = 43,
 };

@@ -19,8 +19,8 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     // The scan pass acts on the tokenizer's own words only.
     if (handleTokenizerWord(word, &result) || scanOnly)
         return result;
-    // Inside a shape or an object only their own words and what carries
-    // content count; inside the information group only its strings.
+    // Inside a shape only its own words and what carries content count;
+    // inside the information group only its strings.
     if (shapes.passesOver(id) || settings.passesOver(id))
         return NoError;
 
@@ -289,9 +289,7 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwDo:
     case KwDptxbxtext:
     case KwDpxsize:
-    case KwObject:
     case KwObjdata:
-    case KwResult:
         return shapes.handleWord(word);
 
     // Fields.

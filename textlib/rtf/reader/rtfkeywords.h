@@ -322,9 +322,7 @@ enum LRVRtfKeyword : int {
     KwDo = 324,
     KwDptxbxtext = 325,
     KwDpxsize = 326,
-    KwObject = 327,
     KwObjdata = 328,
-    KwResult = 329,
     KwTitle = 330,
     KwSubject = 331,
     KwAuthor = 332,
@@ -334,7 +332,7 @@ enum LRVRtfKeyword : int {
 };
 
 // Number of words in the table.
-constexpr int LRVRtfKeywordCount = 321;
+constexpr int LRVRtfKeywordCount = 319;
 
 // Makes sure the two maps are filled. They are built once per process, on the
 // first use of any function here, and are read-only afterwards, so lookups

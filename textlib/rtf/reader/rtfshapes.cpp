@@ -1,5 +1,5 @@
 // Shapes: \shp, \shpgrp, \shpinst, \sp, \sn, \sv, \shptxt, \shprslt; drawing
-// objects: \do, \dptxbxtext; embedded objects: \object, \objdata, \result.
+// objects: \do, \dptxbxtext; the data of embedded objects: \objdata.
 
 #include "rtfshapes.h"
 
@@ -72,15 +72,6 @@ void LRVRtfShapeReader::reset()
     texts.clear();
     m_propertyName.clear();
     framesMade = 0;
-}
-
-int LRVRtfShapeReader::destinationAround(int dest) const
-{
-    for (qsizetype i = d.destinationStack.size() - 1; i >= 0; --i) {
-        if (d.destinationStack.at(i) != dest)
-            return d.destinationStack.at(i);
-    }
-    return DestBody;
 }
 
 void LRVRtfShapeReader::openShape(int destination)
@@ -177,15 +168,8 @@ int LRVRtfShapeReader::handleWord(const LRVRtfControlWord &word)
             d.destination = shape.outerDestination;
         break;
     }
-    case KwObject:
-        d.destination = DestObject;
-        break;
     case KwObjdata:
         d.skipGroup();
-        break;
-    case KwResult:
-        if (d.destination == DestObject)
-            d.destination = destinationAround(DestObject);
         break;
     default:
         break;
@@ -207,8 +191,6 @@ bool LRVRtfShapeReader::passesOver(int id) const
         return id != KwPict;
     case DestDrawingObject:
         return id != KwDptxbxtext && id != KwDpxsize;
-    case DestObject:
-        return id != KwResult && id != KwObjdata;
     default:
         return false;
     }

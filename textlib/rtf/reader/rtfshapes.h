@@ -29,8 +29,10 @@ class QTextFrame;
 // then read as tab-separated lines, and its paragraph words leave the table
 // around it alone.
 //
-// An embedded object (\object) is passed over, its data (\objdata) skipped
-// without being held; its result (\result) is read as ordinary content.
+// The data of an embedded object (\objdata) is skipped without being held
+// (the skipped group's text is not collected); the other words of the object
+// are unknown words or skipped destinations, and its result (\result) is
+// read as ordinary content, as word processors show it.
 class LRVRtfShapeReader
 {
 public:
@@ -43,8 +45,8 @@ public:
 
     void reset();
     int handleWord(const LRVRtfControlWord &word);
-    // Whether a word is passed over: inside the parts of a shape or an object
-    // that are not read, every word but the shape and object words.
+    // Whether a word is passed over: inside the parts of a shape that are
+    // not read, every word but the shape words.
     bool passesOver(int id) const;
     // Text of a property name.
     void flushText(const QString &text);
@@ -94,8 +96,6 @@ private:
     void closeText(const OpenText &text);
     void closeShape(const OpenShape &shape);
     void applyWidth(const OpenShape &shape);
-    // The destination of the nearest enclosing group that is not dest.
-    int destinationAround(int dest) const;
 
     LRVTextRtfReaderPrivate &d;
     QList<OpenShape> shapes;
