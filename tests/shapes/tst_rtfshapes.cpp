@@ -97,6 +97,7 @@ private slots:
     void boxWidths();
     void textBoxesRoundTrip_data();
     void textBoxesRoundTrip();
+    void textBoxKeepsItsFormats();
     void textBoxInTableCellAndNote();
     void objectResults();
     void information();
@@ -248,6 +249,26 @@ void TestRtfShapes::textBoxesRoundTrip()
     const QByteArray again = writeRtf(second.document.get());
     const RtfReadResult third = readRtf(again);
     QCOMPARE(writeRtf(third.document.get()), again);
+}
+
+void TestRtfShapes::textBoxKeepsItsFormats()
+{
+    // The box's paragraph words stay in the box; the paragraph it stands in
+    // goes on after it with its own.
+    const RtfReadResult result =
+        readRtf("{\\rtf1\\ansi\\pard\\qr A {\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 202}}"
+                "{\\shptxt \\pard\\plain\\qc Boxed\\par more}}} B\\par}");
+    QVERIFY(result.ok);
+    QTextDocument *document = result.document.get();
+    QCOMPARE(boxTexts(document), QStringList{QStringLiteral("Boxed\nmore")});
+    const QTextFrame *box = boxFrames(document).first();
+    QCOMPARE(document->findBlock(box->firstPosition()).blockFormat().alignment(), Qt::AlignHCenter);
+    const QTextBlock before = document->firstBlock();
+    QCOMPARE(before.text(), QStringLiteral("A "));
+    QCOMPARE(before.blockFormat().alignment(), Qt::AlignRight);
+    const QTextBlock after = document->findBlock(box->lastPosition() + 1);
+    QCOMPARE(after.text(), QStringLiteral(" B"));
+    QCOMPARE(after.blockFormat().alignment(), Qt::AlignRight);
 }
 
 void TestRtfShapes::textBoxInTableCellAndNote()
