@@ -98,6 +98,7 @@ private slots:
     void textBoxesRoundTrip_data();
     void textBoxesRoundTrip();
     void textBoxKeepsItsFormats();
+    void emptyTextBox();
     void textBoxInTableCellAndNote();
     void objectResults();
     void information();
@@ -269,6 +270,17 @@ void TestRtfShapes::textBoxKeepsItsFormats()
     const QTextBlock after = document->findBlock(box->lastPosition() + 1);
     QCOMPARE(after.text(), QStringLiteral(" B"));
     QCOMPARE(after.blockFormat().alignment(), Qt::AlignRight);
+}
+
+void TestRtfShapes::emptyTextBox()
+{
+    // A box that ends up empty leaves no frame, and its result stands in.
+    const RtfReadResult result = readRtf("{\\rtf1\\ansi A\\par {\\shp{\\*\\shpinst{\\shptxt "
+                                         "\\pard }}{\\shprslt Result}} B\\par}");
+    QVERIFY(result.ok);
+    QVERIFY(boxFrames(result.document.get()).isEmpty());
+    QCOMPARE(result.document->rootFrame()->childFrames().size(), 0);
+    QCOMPARE(result.plainText(), QStringLiteral("A\nResult B\n"));
 }
 
 void TestRtfShapes::textBoxInTableCellAndNote()

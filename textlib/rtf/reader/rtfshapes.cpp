@@ -228,6 +228,7 @@ void LRVRtfShapeReader::openText()
     // to go into a frame and out of it again.
     const bool mainDocument = d.cursor->document() == d.document;
     text.flatten = !mainDocument;
+    text.shape = shapes.size() - 1;
 
     if (mainDocument && framesMade < MaxTextFrames) {
         QTextCursor &cursor = *d.cursor;
@@ -236,8 +237,10 @@ void LRVRtfShapeReader::openText()
         // the empty paragraph, and the paragraph continues after the frame.
         const int position = cursor.position();
         if (!cursor.hasSelection() && cursor.block().length() == 1 && position > 0 &&
-            cursor.document()->characterAt(position - 1) == QChar::ParagraphSeparator)
+            cursor.document()->characterAt(position - 1) == QChar::ParagraphSeparator) {
             cursor.deletePreviousChar();
+            text.replacedParagraph = true;
+        }
         text.frame = cursor.insertFrame(textBoxFrameFormat());
         ++framesMade;
         if (!shape.frame)
@@ -278,8 +281,24 @@ void LRVRtfShapeReader::closeText(const OpenText &text)
         if (last.block().length() == 1 && position > text.frame->firstPosition() &&
             last.document()->characterAt(position - 1) == QChar::ParagraphSeparator)
             last.deletePreviousChar();
-        *d.cursor = text.frame->lastCursorPosition();
-        d.cursor->movePosition(QTextCursor::NextBlock);
+        if (text.frame->firstPosition() == text.frame->lastPosition()) {
+            // A box with nothing in it (its only picture could not be read)
+            // is taken out again, and the shape's result may stand in.
+            QTextCursor frameCursor(text.frame->document());
+            frameCursor.setPosition(text.frame->firstPosition() - 1);
+            frameCursor.setPosition(text.frame->lastPosition() + 1, QTextCursor::KeepAnchor);
+            frameCursor.removeSelectedText();
+            *d.cursor = frameCursor;
+            if (text.replacedParagraph)
+                d.cursor->insertBlock();
+            if (text.shape >= 0 && text.shape < shapes.size()) {
+                shapes[text.shape].textRead = false;
+                shapes[text.shape].frame = nullptr;
+            }
+        } else {
+            *d.cursor = text.frame->lastCursorPosition();
+            d.cursor->movePosition(QTextCursor::NextBlock);
+        }
     } else if (!text.frame && d.cursor && !d.cursor->isNull() && d.cursor->block().length() > 1) {
         // The text around an in-place box goes on in a paragraph after it.
         d.forgetEmptyBlock();

@@ -85,6 +85,10 @@ private:
         bool flatten = false;
         QPointer<QTextFrame> frame;
         QTextCursor *cursor = nullptr;
+        // The shape the text belongs to, by index.
+        qsizetype shape = -1;
+        // The frame took the place of an empty paragraph.
+        bool replacedParagraph = false;
         // Paragraph state of the text around the box.
         QTextBlockFormat blockFormat;
         int tableLevel = 0;

@@ -75,7 +75,11 @@ void LRVTextRtfWriterPrivate::writeTextBox(QTextFrame *frame)
     writeWord("\\shpwrk", 0);
     writeWord("\\shpfblwtxt", 0);
     writeWord("\\shpz", 0);
-    writeRaw("{\\sp{\\sn shapeType}{\\sv 202}}{\\sp{\\sn fFitShapeToText}{\\sv 1}}");
+    // Placed at the top left of the paragraph it is anchored to, which the
+    // text makes room for (wrap above and below).
+    writeRaw("{\\sp{\\sn shapeType}{\\sv 202}}{\\sp{\\sn fFitShapeToText}{\\sv 1}}"
+             "{\\sp{\\sn posrelh}{\\sv 2}}{\\sp{\\sn posh}{\\sv 0}}"
+             "{\\sp{\\sn posrelv}{\\sv 2}}{\\sp{\\sn posv}{\\sv 0}}");
     writeLineFeed();
     openGroup();
     writeWord("\\shptxt");
