@@ -153,7 +153,8 @@ void TestRtfShapes::textBoxes_data()
     QTest::newRow("PDF converter page of boxes")
         << "pdf-converter-boxes.rtf"
         << QStringList{QStringLiteral("INVOICE NUMBER 4711"),
-                       QStringLiteral("Billed to: Example Company\u2028" "12 Sample Street"),
+                       QStringLiteral("Billed to: Example Company\u2028"
+                                      "12 Sample Street"),
                        QStringLiteral("Date: 2 March 2021\nDue: 1 April 2021"),
                        // Cells run together in a selection's text.
                        QStringLiteral("ItemAmountConsulting1,200.00\nTotal due: 1,200.00")}
@@ -304,7 +305,8 @@ void TestRtfShapes::textBoxInTableCellAndNote()
     // In a footnote kept apart, the box's text is part of the note.
     const QByteArray note = "{\\rtf1\\ansi Body{\\footnote\\pard Note {\\shp{\\*\\shpinst{\\shptxt"
                             " Boxed note text}}}}.\\par}";
-    result = readRtf(note, true, [](LRVTextRtfReader &reader) { reader.setInlineFootnotes(false); });
+    result =
+        readRtf(note, true, [](LRVTextRtfReader &reader) { reader.setInlineFootnotes(false); });
     QVERIFY(result.ok);
     bool found = false;
     for (QTextBlock block = result.document->begin(); block.isValid(); block = block.next()) {
@@ -397,7 +399,8 @@ void TestRtfShapes::informationWords_data()
     QTest::newRow("words inside the group do nothing to the body")
         << QByteArray("{\\rtf1\\ansi {\\info\\par\\b{\\title A\\par B\\tab C}{\\*\\userprops x}}"
                       "Body\\par}")
-        << "Body" << "AB\tC";
+        << "Body"
+        << "AB\tC";
     QTest::newRow("no information leaves none")
         << QByteArray("{\\rtf1\\ansi {\\info{\\creatim\\yr2001}}Body\\par}") << "Body" << QString();
 }
