@@ -18,6 +18,14 @@
 
 #include <sys/resource.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SHAPES_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SHAPES_TEST_ASAN 1
+#endif
+#endif
+
 namespace {
 
 QByteArray fixture(const QString &name)
@@ -126,8 +134,14 @@ void TestRtfShapes::objectDataMemoryBounded()
     QVERIFY(reader.read(&document));
     const long growth = peakMemoryKiB() - before;
     QCOMPARE(document.toPlainText().trimmed(), QStringLiteral("Before Shown after"));
+#ifdef SHAPES_TEST_ASAN
+    // AddressSanitizer keeps freed blocks in quarantine: the peak says
+    // nothing about what the reader holds.
+    Q_UNUSED(growth);
+#else
     // Holding the data as text would take 128 MB.
     QVERIFY2(growth < 32 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(growth)));
+#endif
 }
 
 void TestRtfShapes::textBoxes_data()
