@@ -322,11 +322,6 @@ void TestRtfPictures::shapes_data()
     QTest::newRow("result of a shape without picture")
         << "{\\shp{\\*\\shpinst" + properties + "}{\\shprslt " + other + "}}"
         << QString("A \uFFFC B") << 1;
-    // A text box's words touch neither the text nor the paragraphs.
-    QTest::newRow("text box passed over")
-        << "{\\shp{\\*\\shpinst" + properties +
-               "{\\shptxt \\pard\\plain\\qc Boxed\\par\\page more\\cell}}}"
-        << QString("A  B") << 0;
 }
 
 void TestRtfPictures::shapes()

@@ -458,6 +458,9 @@ QHash<QString, QString> knownFormatDifferences()
         {QStringLiteral("quarterly-letter.rtf"),
          QStringLiteral("A picture inside running text is written after its run's group is "
                         "closed and comes back in the default font")},
+        {QStringLiteral("wordpad-object.rtf"),
+         QStringLiteral("A picture inside running text is written after its run's group is "
+                        "closed and comes back in the default font")},
     };
 }
 

@@ -104,6 +104,10 @@ enum LRVFormatProperty : int {
     // bool: hidden text (\v), kept only when the reader is asked to keep it.
     // Qt: drawn as ordinary text; the writer writes it back with \v.
     LRVHiddenText = QTextFormat::UserProperty + 17,
+    // bool, on a QTextFrameFormat: the frame holds the text of a text box or
+    // drawing object (\shptxt, \dptxbxtext). Qt: an ordinary frame in flow;
+    // the writer writes every frame that is not a table as a text box.
+    LRVTextBox = QTextFormat::UserProperty + 18,
 
     // Paragraph numbering, spacing and shading that Word and WordPad write.
 

@@ -51,4 +51,8 @@ enum LRVRtfDestination : int {
     DestLegacyNumberText = 44,
     // An \lfolevel group of a list override.
     DestListOverrideLevel = 45,
+    // A drawing object (\do), the information group and one of its strings.
+    DestDrawingObject = 46,
+    DestInfo = 47,
+    DestInfoText = 48,
 };

@@ -19,8 +19,9 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     // The scan pass acts on the tokenizer's own words only.
     if (handleTokenizerWord(word, &result) || scanOnly)
         return result;
-    // Inside a shape only the shape's own words and its picture count.
-    if (shapes.passesOver(id))
+    // Inside a shape only its own words and what carries content count;
+    // inside the information group only its strings.
+    if (shapes.passesOver(id) || settings.passesOver(id))
         return NoError;
     // Of a list-override level only its start number is read: its level
     // format (a \listlevel group) must not reach the list table or the
@@ -50,7 +51,6 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwNonesttables:
     case KwListname:
     case KwListtext:
-    case KwInfo:
         skipGroup();
         return NoError;
 
@@ -181,8 +181,11 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwCbpat:
     case KwCfpat:
     case KwShading:
-    case KwContextualspace:
-        return paragraphs.handleWord(word);
+    case KwContextualspace: {
+        const int result = paragraphs.handleWord(word);
+        shapes.guardTableState();
+        return result;
+    }
 
     case KwStylesheet:
     case KwS:
@@ -199,6 +202,16 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwMargt:
     case KwMargb:
         releaseCursor();
+        return settings.handleWord(word);
+
+    // The information group.
+    case KwInfo:
+    case KwTitle:
+    case KwSubject:
+    case KwAuthor:
+    case KwKeywords:
+    case KwDoccomm:
+    case KwCompany:
         return settings.handleWord(word);
 
     // Tables.
@@ -251,7 +264,8 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwClpadr:
     case KwClpadb:
         releaseCursor();
-        return notes.collectingNote() ? notes.handleTableWordInNote(word) : tables.handleWord(word);
+        return notes.collectingNote() || shapes.flattensTables() ? notes.handleTableWordInNote(word)
+                                                                 : tables.handleWord(word);
 
     // Lists.
     case KwList:
@@ -333,13 +347,21 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
         releaseCursor();
         return pictures.handleWord(word);
 
-    // Shapes.
+    // Shapes, drawing objects and embedded objects.
     case KwShp:
+    case KwShpgrp:
     case KwShpinst:
+    case KwShpleft:
+    case KwShpright:
     case KwSp:
     case KwSn:
     case KwSv:
+    case KwShptxt:
     case KwShprslt:
+    case KwDo:
+    case KwDptxbxtext:
+    case KwDpxsize:
+    case KwObjdata:
         return shapes.handleWord(word);
 
     // Fields.
@@ -403,6 +425,7 @@ void LRVTextRtfReaderPrivate::endGroup()
     default:
         break;
     }
+    shapes.closeEnded();
     notes.closeEndedNotes();
     pendingText.clear();
     pictureData.clear();

@@ -2,6 +2,7 @@
 
 #include "lrvdocumentunits.h"
 #include "lrvtextrtfreader_p.h"
+#include "lrvtextrtfwriter.h"
 #include "rtfkeywords.h"
 
 #include <QSizeF>
@@ -33,6 +34,15 @@ void LRVRtfDocumentSettings::finishDocument(QTextDocument *document) const
                         leftMargin >= 0 && rightMargin >= 0 && topMargin >= 0 &&
                         bottomMargin >= 0 && qint64(leftMargin) + rightMargin < paperSize.width() &&
                         qint64(topMargin) + bottomMargin < paperSize.height();
+    LRVRtfDocumentInformation strings;
+    strings.title = information[Title].trimmed();
+    strings.subject = information[Subject].trimmed();
+    strings.author = information[Author].trimmed();
+    strings.keywords = information[Keywords].trimmed();
+    strings.comment = information[Comment].trimmed();
+    strings.company = information[Company].trimmed();
+    lrvSetDocumentInformation(document, strings);
+
     if (!usable) {
         for (const char *name : names)
             document->setProperty(name, QVariant());
@@ -45,10 +55,90 @@ void LRVRtfDocumentSettings::finishDocument(QTextDocument *document) const
     document->setProperty("bottomMargin", bottomMargin / 20.0);
 }
 
+void LRVRtfDocumentSettings::resetInformation()
+{
+    for (QString &field : information)
+        field.clear();
+    informationField = -1;
+}
+
+bool LRVRtfDocumentSettings::passesOver(int id) const
+{
+    switch (d.destination) {
+    case DestInfo:
+        switch (id) {
+        case KwTitle:
+        case KwSubject:
+        case KwAuthor:
+        case KwKeywords:
+        case KwDoccomm:
+        case KwCompany:
+            return false;
+        default:
+            return true;
+        }
+    case DestInfoText:
+        switch (id) {
+        case KwBackslash:
+        case KwOpenBrace:
+        case KwCloseBrace:
+        case KwTab:
+        case KwLquote:
+        case KwRquote:
+        case KwLdblquote:
+        case KwRdblquote:
+        case KwEndash:
+        case KwEmdash:
+        case KwBullet:
+        case KwNonBreakingSpace:
+        case KwF:
+            return false;
+        default:
+            return true;
+        }
+    default:
+        return false;
+    }
+}
+
+void LRVRtfDocumentSettings::flushInformationText(const QString &text)
+{
+    if (informationField < 0 || informationField >= FieldCount)
+        return;
+    QString &field = information[informationField];
+    if (field.size() < MaxInformationLength)
+        field += text.left(MaxInformationLength - field.size());
+}
+
 int LRVRtfDocumentSettings::handleWord(const LRVRtfControlWord &word)
 {
     const int value = word.parameter;
     switch (word.id) {
+    case KwInfo:
+        d.destination = DestInfo;
+        break;
+    case KwTitle:
+    case KwSubject:
+    case KwAuthor:
+    case KwKeywords:
+    case KwDoccomm:
+    case KwCompany: {
+        // The strings count only inside the information group.
+        if (d.destination != DestInfo) {
+            d.skipGroup();
+            break;
+        }
+        static const int fields[] = {Title, Subject, Author, Keywords, Comment, Company};
+        static const int ids[] = {KwTitle, KwSubject, KwAuthor, KwKeywords, KwDoccomm, KwCompany};
+        for (int i = 0; i < FieldCount; ++i) {
+            if (ids[i] == word.id)
+                informationField = fields[i];
+        }
+        // A string given twice keeps the last.
+        information[informationField].clear();
+        d.destination = DestInfoText;
+        break;
+    }
     case KwPaperw:
         pageGiven = true;
         paperSize.setWidth(value);

@@ -370,10 +370,25 @@ enum LRVRtfKeyword : int {
     KwClpadfr = 413,
     KwClpadfb = 414,
     KwClpadfl = 415,
+    // Text boxes, drawing objects, embedded objects and the information group.
+    KwShptxt = 320,
+    KwShpgrp = 321,
+    KwShpleft = 322,
+    KwShpright = 323,
+    KwDo = 324,
+    KwDptxbxtext = 325,
+    KwDpxsize = 326,
+    KwObjdata = 328,
+    KwTitle = 330,
+    KwSubject = 331,
+    KwAuthor = 332,
+    KwKeywords = 333,
+    KwDoccomm = 334,
+    KwCompany = 335,
 };
 
 // Number of words in the table.
-constexpr int LRVRtfKeywordCount = 356;
+constexpr int LRVRtfKeywordCount = 370;
 
 // Makes sure the two maps are filled. They are built once per process, on the
 // first use of any function here, and are read-only afterwards, so lookups

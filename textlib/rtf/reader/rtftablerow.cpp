@@ -185,17 +185,15 @@ void LRVRtfTableReader::finishRow()
     } else if (!record.table) {
         if (count > 0 && spend(count)) {
             dropEmptyParagraphBeforeTable(*open->parentCursor);
-            QTextCursor *parent = open->parentCursor;
-            record.table = parent->insertTable(1, count, open->tableFormat);
-            // The reader goes on after the table: at the end of the document
-            // it writes into, or just after the table when that is a cell of
-            // an enclosing table written in place.
-            const bool inEnclosingCell =
-                open->ownedParentCursor && !dynamic_cast<LRVRtfCellDocument *>(parent->document());
-            if (inEnclosingCell && record.table)
-                parent->setPosition(record.table->lastPosition() + 1);
-            else
-                parent->movePosition(QTextCursor::End);
+            record.table = open->parentCursor->insertTable(1, count, open->tableFormat);
+            // The text after the table goes right after it, which is the end
+            // of the document unless the table stands in a text box.
+            if (record.table) {
+                *open->parentCursor = record.table->lastCursorPosition();
+                open->parentCursor->movePosition(QTextCursor::NextBlock);
+            } else {
+                open->parentCursor->movePosition(QTextCursor::End);
+            }
             for (const LRVRtfCellDef &def : std::as_const(open->cellDefs))
                 record.columnEdges.append(def.rightEdge);
             if (record.table) {

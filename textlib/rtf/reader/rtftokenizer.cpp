@@ -113,6 +113,7 @@ int LRVTextRtfReaderPrivate::parse()
         buildKeywordTable();
 
     settings.resetPage();
+    settings.resetInformation();
     bodyRun.clear();
     bodyRunCursor = nullptr;
     blockHasText = false;
@@ -154,7 +155,19 @@ int LRVTextRtfReaderPrivate::parse()
             advance(1);
             break;
         default:
-            if (dataMode == 0) {
+            if (skipDepth != 0 && dataMode == 0) {
+                // Text of a skipped group (object data among it) is passed
+                // over without being collected.
+                qint64 end = readPosition + 1;
+                const char *data = window.constData();
+                while (end < window.size()) {
+                    const char c = data[end];
+                    if (c == '\\' || c == '{' || c == '}')
+                        break;
+                    ++end;
+                }
+                advance(end - readPosition);
+            } else if (dataMode == 0) {
                 // A run of ordinary text bytes, appended at once. Bytes 128 to
                 // 255 become U+0080 to U+00FF; they are not decoded.
                 const bool colorTable =
@@ -420,6 +433,9 @@ void LRVTextRtfReaderPrivate::flushText()
     case DestLegacyTextBefore:
     case DestLegacyTextAfter:
         legacyLists.flushText(destination, pendingText, currentCharFormat);
+        break;
+    case DestInfoText:
+        settings.flushInformationText(pendingText);
         break;
     default:
         break;

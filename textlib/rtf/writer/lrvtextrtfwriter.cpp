@@ -289,8 +289,13 @@ bool LRVTextRtfWriterPrivate::write(QTextDocument *doc, bool useDocumentAsIs)
     writeStyleSheet();
     writeListTable();
 
-    if (fullDocument && !information.title.isEmpty())
-        writeInformationGroup();
+    // Strings the caller gave are written in full-document mode with a title;
+    // strings the document carries (read from RTF) always, so that a read and
+    // a write keep them.
+    if (!informationGiven)
+        information = lrvDocumentInformation(doc);
+    if (informationGiven ? fullDocument && !information.title.isEmpty() : !information.isEmpty())
+        writeInformationGroup(informationGiven);
 
     writePageSettings();
     writeDocumentSettings();
@@ -600,6 +605,7 @@ void LRVTextRtfWriter::setLinkColour(const QColor &colour)
 void LRVTextRtfWriter::setDocumentInformation(const LRVRtfDocumentInformation &information)
 {
     d->information = information;
+    d->informationGiven = true;
 }
 
 void LRVTextRtfWriter::setStyles(const QList<LRVTextStyle> &styles)

@@ -17,8 +17,11 @@ class QIODevice;
 class QTextDocument;
 class LRVTextRtfWriterPrivate;
 
-/// Strings of the document-information group, written in full-document mode
-/// when the title is not empty.
+/// Strings of the document-information group. Given to the writer with
+/// LRVTextRtfWriter::setDocumentInformation(), they are written in
+/// full-document mode when the title is not empty; otherwise the writer takes
+/// them from the document (lrvDocumentInformation()) and writes them whenever
+/// one is not empty.
 struct LORVANE_EXPORT LRVRtfDocumentInformation
 {
     QString title;    ///< \\title
@@ -27,7 +30,20 @@ struct LORVANE_EXPORT LRVRtfDocumentInformation
     QString company;  ///< \\company
     QString author;   ///< \\author
     QString keywords; ///< \\keywords
+
+    /// Whether every string is empty.
+    bool isEmpty() const;
 };
+
+/// The information strings stored on a document: the reader stores those of
+/// an RTF \\info group as the document properties "documentTitle",
+/// "documentSubject", "documentAuthor", "documentKeywords", "documentComment"
+/// and "documentCompany" (QString). Empty for a null document.
+LORVANE_EXPORT LRVRtfDocumentInformation lrvDocumentInformation(const QTextDocument *document);
+/// Stores the strings on the document as the properties above; an empty
+/// string removes its property.
+LORVANE_EXPORT void lrvSetDocumentInformation(QTextDocument *document,
+                                              const LRVRtfDocumentInformation &information);
 
 /// Writes a QTextDocument as Rich Text Format.
 ///

@@ -165,7 +165,9 @@ public:
     void writeExpandedColourTable();
     void collectStyles();
     void writeStyleSheet();
-    void writeInformationGroup();
+    // With times, the creation and revision times (now) are written too.
+    void writeInformationGroup(bool withTimes);
+    void writeInformationTimes();
     void writePageSettings();
     void writeDocumentSettings();
     // The section's footnote words (restart, footnote and endnote numbering),
@@ -177,6 +179,12 @@ public:
     // The blocks (when writeBlocks) and tables of a frame or cell, in order.
     void writeFrameItems(QTextFrame::iterator it, bool writeBlocks);
     void writeParagraph(const QTextBlock &block);
+
+    // ---- Text boxes (rtfwritetextboxes.cpp) ---------------------------------
+    // Frames that are not tables wait for the start of the paragraph after
+    // them and are written there as text boxes.
+    void writePendingTextBoxes();
+    void writeTextBox(QTextFrame *frame);
     void writeParagraphProperties(const QTextBlockFormat &format, const QTextList *list);
     LRVParagraphIndents paragraphIndents(const QTextBlockFormat &format,
                                          const QTextList *list) const;
@@ -253,6 +261,8 @@ public:
     bool writeImageFileNames = true;
     QString footnoteAnchorText;
     LRVRtfDocumentInformation information;
+    // The caller gave the information; otherwise it comes from the document.
+    bool informationGiven = false;
     QList<LRVTextStyle> styles;
     LRVHeaderFooterSettings headerFooter;
     int pdfResolution = 150;
@@ -292,6 +302,7 @@ public:
     bool firstParagraph = true;
     bool skipNextEmptyBlock = false;
     bool trailingParagraph = false;
+    QList<QTextFrame *> pendingTextBoxes;
     bool writingNoteDocument = false;
     double footnoteIndentCache = -1.0;
 

@@ -265,7 +265,7 @@ void LRVTextRtfWriterPrivate::writeStyleSheet()
     styleWords = words;
 }
 
-void LRVTextRtfWriterPrivate::writeInformationGroup()
+void LRVTextRtfWriterPrivate::writeInformationGroup(bool withTimes)
 {
     writeRaw("{\\info");
     writeLineFeed();
@@ -288,6 +288,18 @@ void LRVTextRtfWriterPrivate::writeInformationGroup()
         closeGroup();
         writeLineFeed();
     }
+    if (withTimes)
+        writeInformationTimes();
+    if (!information.keywords.isEmpty()) {
+        writeRaw("{\\keywords ");
+        writeEscapedText(information.keywords, 0, false, false, false, QString());
+        closeGroup();
+    }
+    closeGroup();
+}
+
+void LRVTextRtfWriterPrivate::writeInformationTimes()
+{
     const QDateTime now = QDateTime::currentDateTime();
     const QByteArray stamp = QStringLiteral("\\yr%1\\mo%2\\dy%3\\hr%4\\min%5\\sec%6}")
                                  .arg(now.date().year())
@@ -303,12 +315,6 @@ void LRVTextRtfWriterPrivate::writeInformationGroup()
     writeRaw("{\\revtim");
     writeRaw(stamp);
     writeLineFeed();
-    if (!information.keywords.isEmpty()) {
-        writeRaw("{\\keywords ");
-        writeEscapedText(information.keywords, 0, false, false, false, QString());
-        closeGroup();
-    }
-    closeGroup();
 }
 
 void LRVTextRtfWriterPrivate::writePageSettings()

@@ -21,6 +21,7 @@ void LRVTextRtfWriterPrivate::writeFrame(QTextFrame *frame)
 {
     skipNextEmptyBlock = false;
     firstParagraph = true;
+    pendingTextBoxes.clear();
     writeFrameItems(frame->begin(), tableDepth == 0);
     skipNextEmptyBlock = false;
 }
@@ -30,14 +31,14 @@ void LRVTextRtfWriterPrivate::writeFrameItems(QTextFrame::iterator it, bool writ
     for (; !it.atEnd(); ++it) {
         if (QTextFrame *child = it.currentFrame()) {
             if (QTextTable *table = qobject_cast<QTextTable *>(child)) {
+                // A box before the table stays out of the table's cells.
+                writePendingTextBoxes();
                 writeTable(table);
                 skipNextEmptyBlock = true;
             } else {
-                // Only the frames inside another frame are written, not the
-                // blocks that lie directly in it.
-                const QList<QTextFrame *> children = child->childFrames();
-                for (QTextFrame *inner : children)
-                    writeFrame(inner);
+                // Any other frame is a text box, written with the paragraph
+                // that follows it.
+                pendingTextBoxes.append(child);
             }
             continue;
         }
@@ -45,6 +46,8 @@ void LRVTextRtfWriterPrivate::writeFrameItems(QTextFrame::iterator it, bool writ
         if (block.isValid() && writeBlocks)
             writeParagraph(block);
     }
+    // A box with no paragraph after it in its frame or cell.
+    writePendingTextBoxes();
 }
 
 namespace {
@@ -115,6 +118,8 @@ void LRVTextRtfWriterPrivate::writeParagraph(const QTextBlock &block)
 
     if (list)
         writeListParagraph(block, newProperties);
+
+    writePendingTextBoxes();
 
     if (empty) {
         const QTextCharFormat charFormat = block.charFormat();
