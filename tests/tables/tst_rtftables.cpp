@@ -55,6 +55,8 @@ private slots:
     void rowsOfDifferentShapesWrittenBack();
     void tableWords_data();
     void tableWords();
+    void preferredWidth_data();
+    void preferredWidth();
     void libreOfficeShowsRowsWrittenBack();
 };
 
@@ -976,6 +978,52 @@ void TestRtfTables::tableWords()
             .arg(format.headerRowCount())
             .arg(int(format.alignment() & Qt::AlignHorizontal_Mask))
             .arg(padding.join(QLatin1Char('|')));
+    };
+    QTextDocument first;
+    QVERIFY(rtfToDocument(rtf(rows + "\\pard After\\par "), &first));
+    QCOMPARE(describe(&first), expected);
+    const QByteArray written = documentToRtf(&first, false, true, false, QString());
+    QTextDocument second;
+    QVERIFY(rtfToDocument(written, &second));
+    QCOMPARE(describe(&second), expected);
+}
+
+void TestRtfTables::preferredWidth_data()
+{
+    // The table's width as a share of the text width ("-" none) and its
+    // columns' shares, read and once more after the document is written back.
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<QString>("expected");
+    const QByteArray cells = "\\cellx1000\\cellx4000";
+    QTest::newRow("half the text width")
+        << row("\\trftsWidth2\\trwWidth2500" + cells, {"A", "B"}) << "width 50 columns 25|75";
+    QTest::newRow("width before its unit")
+        << row("\\trwWidth5000\\trftsWidth2" + cells, {"A", "B"}) << "width 100 columns 25|75";
+    QTest::newRow("over 100 % is the text width")
+        << row("\\trftsWidth2\\trwWidth9000" + cells, {"A", "B"}) << "width 100 columns 25|75";
+    QTest::newRow("automatic: the cell edges decide")
+        << row("\\trftsWidth1\\trwWidth0" + cells, {"A", "B"}) << "width - columns 12|35";
+    QTest::newRow("in twips: the cell edges decide")
+        << row("\\trftsWidth3\\trwWidth4000" + cells, {"A", "B"}) << "width - columns 12|35";
+}
+
+void TestRtfTables::preferredWidth()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(QString, expected);
+    const auto describe = [](QTextDocument *document) {
+        const QList<QTextTable *> tables = tablesIn(document->rootFrame());
+        if (tables.size() != 1)
+            return QStringLiteral("%1 tables").arg(tables.size());
+        const QTextTableFormat format = tables.first()->format();
+        QStringList columns;
+        for (const QTextLength &length : format.columnWidthConstraints())
+            columns.append(QString::number(qRound(length.rawValue())));
+        const QTextLength width = format.width();
+        return QStringLiteral("width %1 columns %2")
+            .arg(width.type() == QTextLength::PercentageLength ? QString::number(width.rawValue())
+                                                               : QStringLiteral("-"),
+                 columns.join(QLatin1Char('|')));
     };
     QTextDocument first;
     QVERIFY(rtfToDocument(rtf(rows + "\\pard After\\par "), &first));

@@ -244,6 +244,8 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwRow:
     case KwLastrow:
     case KwTrhdr:
+    case KwTrftsWidth:
+    case KwTrwWidth:
     case KwTrql:
     case KwTrqc:
     case KwTrqr:

@@ -373,6 +373,8 @@ constexpr KeywordEntry keywordEntries[] = {
     {KwClpadfr, "\\clpadfr"},
     {KwClpadfb, "\\clpadfb"},
     {KwClpadfl, "\\clpadfl"},
+    {KwTrftsWidth, "\\trftsWidth"},
+    {KwTrwWidth, "\\trwWidth"},
     {KwShptxt, "\\shptxt"},
     {KwShpgrp, "\\shpgrp"},
     {KwShpleft, "\\shpleft"},

@@ -370,6 +370,9 @@ enum LRVRtfKeyword : int {
     KwClpadfr = 413,
     KwClpadfb = 414,
     KwClpadfl = 415,
+    // Preferred table width and its unit.
+    KwTrftsWidth = 416,
+    KwTrwWidth = 417,
     // Text boxes, drawing objects, embedded objects and the information group.
     KwShptxt = 320,
     KwShpgrp = 321,
@@ -388,7 +391,7 @@ enum LRVRtfKeyword : int {
 };
 
 // Number of words in the table.
-constexpr int LRVRtfKeywordCount = 370;
+constexpr int LRVRtfKeywordCount = 372;
 
 // Makes sure the two maps are filled. They are built once per process, on the
 // first use of any function here, and are read-only afterwards, so lookups

@@ -74,6 +74,17 @@ struct LRVRtfRowWords
     // Padding the row gives its cells (\trpadd*), as a cell definition
     // holds it; a cell's own padding words win.
     LRVRtfCellDef padding;
+    // Preferred width (\trwWidth) and its unit (\trftsWidth: 2 fiftieths of
+    // a percent; other units leave the width to the cell edges).
+    int preferredWidth = 0;
+    int preferredWidthUnit = 0;
+
+    // The table width the words give: a share of the text width, or 0.
+    double widthPercent() const
+    {
+        return preferredWidthUnit == 2 && preferredWidth > 0 ? qMin(preferredWidth, 5000) / 50.0
+                                                             : 0.0;
+    }
 };
 
 // The temporary document that collects one cell's content. It never loads

@@ -725,8 +725,13 @@ void LRVRtfTableReader::setColumnWidths(LRVRtfOpenTable &open)
         return;
     const QList<int> &edges = open.record->columnEdges;
     // In 64 bits: page words take any value.
-    const double width = double(qint64(d.settings.paperSize.width()) - d.settings.leftMargin -
-                                d.settings.rightMargin);
+    double width = double(qint64(d.settings.paperSize.width()) - d.settings.leftMargin -
+                          d.settings.rightMargin);
+    // A table given a share of the text width: its columns share the table.
+    const QTextLength tableWidth = table->format().width();
+    if (tableWidth.type() == QTextLength::PercentageLength && edges.size() >= columns &&
+        edges.at(columns - 1) > 0)
+        width = double(edges.at(columns - 1));
     QList<QTextLength> widths;
     widths.reserve(columns);
     if (edges.size() >= columns && width > 0) {

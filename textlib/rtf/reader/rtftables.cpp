@@ -147,6 +147,12 @@ int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
     case KwTrhdr:
         rowWords().headerRow = true;
         break;
+    case KwTrftsWidth:
+    case KwTrwWidth:
+        (word.id == KwTrftsWidth ? rowWords().preferredWidthUnit : rowWords().preferredWidth) = n;
+        if (LRVRtfOpenTable *table = innermost())
+            applyPreferredWidth(*table);
+        break;
     case KwTrql:
     case KwTrqc:
     case KwTrqr:
@@ -224,6 +230,13 @@ LRVRtfCellDef &LRVRtfTableReader::cellPaddingTarget()
 {
     LRVRtfOpenTable *table = innermost();
     return table ? pendingDefinition(*table) : heldCellPadding;
+}
+
+void LRVRtfTableReader::applyPreferredWidth(LRVRtfOpenTable &table)
+{
+    const double percent = table.rowWords.widthPercent();
+    if (percent > 0)
+        table.tableFormat.setWidth(QTextLength(QTextLength::PercentageLength, percent));
 }
 
 LRVRtfRowWords &LRVRtfTableReader::rowWords()
@@ -306,6 +319,7 @@ void LRVRtfTableReader::ensureTableDepth(int depth)
                   std::begin(table->cellDefs.last().paddingUnit));
         if (table->rowWords.alignment != 0)
             table->tableFormat.setAlignment(Qt::Alignment(table->rowWords.alignment));
+        applyPreferredWidth(*table);
         tableStack.push_back(std::move(table));
         setCellCursor(tableStack.back()->cellDocs.back().document.get());
     }

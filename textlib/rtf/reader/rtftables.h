@@ -120,6 +120,8 @@ private:
     // The row words of the innermost open table, or, while none is open,
     // those held for the table that opens next.
     LRVRtfRowWords &rowWords();
+    // A table width given as a share of the text width goes on the table.
+    void applyPreferredWidth(LRVRtfOpenTable &table);
     // The pending cell definition for padding words, or while no table is
     // open the padding held for the first cell of the table that opens next.
     LRVRtfCellDef &cellPaddingTarget();

@@ -160,6 +160,14 @@ void LRVTextRtfWriterPrivate::writeRowDefinition(QTextTable *table, int row)
         writeWord("\\trqr");
     else if (tableFormat.alignment() & Qt::AlignLeft)
         writeWord("\\trql");
+    // A table given a share of the text width, in fiftieths of a percent.
+    const QTextLength tableWidth = tableFormat.width();
+    const bool shareOfText =
+        tableWidth.type() == QTextLength::PercentageLength && tableWidth.rawValue() > 0;
+    if (shareOfText) {
+        writeWord("\\trftsWidth", 2);
+        writeWord("\\trwWidth", qRound(qMin(tableWidth.rawValue(), 100.0) * 50));
+    }
     flushDelimiter();
 
     for (int side = 0; side < 4; ++side) {
@@ -171,7 +179,10 @@ void LRVTextRtfWriterPrivate::writeRowDefinition(QTextTable *table, int row)
     }
 
     // Widths are in points; the text width comes from the page in twips.
-    const double textWidth = (paperWidth - marginRight - marginLeft) / 20.0;
+    double textWidth = (paperWidth - marginRight - marginLeft) / 20.0;
+    // The columns of a table with a width of its own share that width.
+    if (shareOfText)
+        textWidth *= qMin(tableWidth.rawValue(), 100.0) / 100.0;
     const QList<QTextLength> constraints = tableFormat.columnWidthConstraints();
     const int columns = table->columns();
     // Right edge of each column.
