@@ -992,6 +992,7 @@ void TestRtfTables::preferredWidth_data()
 {
     // The table's width as a share of the text width ("-" none) and its
     // columns' shares, read and once more after the document is written back.
+    // Cell widths count where the cell edges do not grow from left to right.
     QTest::addColumn<QByteArray>("rows");
     QTest::addColumn<QString>("expected");
     const QByteArray cells = "\\cellx1000\\cellx4000";
@@ -1003,6 +1004,17 @@ void TestRtfTables::preferredWidth_data()
         << row("\\trftsWidth2\\trwWidth9000" + cells, {"A", "B"}) << "width 100 columns 25|75";
     QTest::newRow("automatic: the cell edges decide")
         << row("\\trftsWidth1\\trwWidth0" + cells, {"A", "B"}) << "width - columns 12|35";
+    QTest::newRow("cells in shares of the table where the edges do not grow")
+        << row("\\clftsWidth2\\clwWidth1500\\cellx0\\clftsWidth2\\clwWidth3500\\cellx0", {"A", "B"})
+        << "width - columns 30|70";
+    QTest::newRow("cells in twips where the edges do not grow")
+        << row("\\clftsWidth3\\clwWidth2160\\cellx100\\clftsWidth3\\clwWidth4320\\cellx100",
+               {"A", "B"})
+        << "width - columns 25|50";
+    QTest::newRow("growing edges win over cell widths")
+        << row("\\clftsWidth2\\clwWidth2500\\cellx1000\\clftsWidth2\\clwWidth2500\\cellx4000",
+               {"A", "B"})
+        << "width - columns 12|35";
     QTest::newRow("in twips: the cell edges decide")
         << row("\\trftsWidth3\\trwWidth4000" + cells, {"A", "B"}) << "width - columns 12|35";
 }

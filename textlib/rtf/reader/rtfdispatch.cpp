@@ -246,6 +246,8 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwTrhdr:
     case KwTrftsWidth:
     case KwTrwWidth:
+    case KwClftsWidth:
+    case KwClwWidth:
     case KwTrql:
     case KwTrqc:
     case KwTrqr:

@@ -375,6 +375,8 @@ constexpr KeywordEntry keywordEntries[] = {
     {KwClpadfl, "\\clpadfl"},
     {KwTrftsWidth, "\\trftsWidth"},
     {KwTrwWidth, "\\trwWidth"},
+    {KwClftsWidth, "\\clftsWidth"},
+    {KwClwWidth, "\\clwWidth"},
     {KwShptxt, "\\shptxt"},
     {KwShpgrp, "\\shpgrp"},
     {KwShpleft, "\\shpleft"},

@@ -373,6 +373,9 @@ enum LRVRtfKeyword : int {
     // Preferred table width and its unit.
     KwTrftsWidth = 416,
     KwTrwWidth = 417,
+    // Preferred cell width and its unit.
+    KwClftsWidth = 418,
+    KwClwWidth = 419,
     // Text boxes, drawing objects, embedded objects and the information group.
     KwShptxt = 320,
     KwShpgrp = 321,
@@ -391,7 +394,7 @@ enum LRVRtfKeyword : int {
 };
 
 // Number of words in the table.
-constexpr int LRVRtfKeywordCount = 372;
+constexpr int LRVRtfKeywordCount = 374;
 
 // Makes sure the two maps are filled. They are built once per process, on the
 // first use of any function here, and are read-only afterwards, so lookups

@@ -52,6 +52,11 @@ struct LRVRtfCellDef
     // value is ignored, -1 none given: twips).
     int padding[4] = {-1, -1, -1, -1};
     int paddingUnit[4] = {-1, -1, -1, -1};
+    // Preferred width (\clwWidth) and its unit (\clftsWidth: 2 fiftieths of
+    // a percent of the table, 3 twips): the column widths where the cell
+    // edges give none.
+    int preferredWidth = 0;
+    int preferredWidthUnit = 0;
 
     // Whether the two give a cell the same format.
     bool sameFormat(const LRVRtfCellDef &other) const
@@ -137,6 +142,8 @@ struct LRVRtfTableRecord
     QPointer<QTextTable> table;
     // Right edge of each column in twips, in column order.
     QList<int> columnEdges;
+    // The preferred widths of the first row's cells.
+    QList<LRVRtfCellDef> firstRowWidths;
     // Rows that belong after the table's last row, not inserted yet.
     std::vector<LRVRtfPendingRow> pendingRows;
     int pendingCells = 0;

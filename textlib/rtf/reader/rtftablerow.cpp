@@ -194,8 +194,10 @@ void LRVRtfTableReader::finishRow()
             } else {
                 open->parentCursor->movePosition(QTextCursor::End);
             }
-            for (const LRVRtfCellDef &def : std::as_const(open->cellDefs))
+            for (const LRVRtfCellDef &def : std::as_const(open->cellDefs)) {
                 record.columnEdges.append(def.rightEdge);
+                record.firstRowWidths.append(def);
+            }
             if (record.table) {
                 fillLastRow(*open, count);
                 record.table->setFormat(open->tableFormat);
@@ -734,7 +736,28 @@ void LRVRtfTableReader::setColumnWidths(LRVRtfOpenTable &open)
         width = double(edges.at(columns - 1));
     QList<QTextLength> widths;
     widths.reserve(columns);
-    if (edges.size() >= columns && width > 0) {
+    // Edges that do not grow from left to right give no widths; the cells'
+    // preferred widths may.
+    bool edgesGrow = edges.size() >= columns;
+    for (int i = 0; edgesGrow && i < columns; ++i)
+        edgesGrow = edges.at(i) > (i > 0 ? edges.at(i - 1) : 0);
+    const QList<LRVRtfCellDef> &preferred = open.record->firstRowWidths;
+    bool preferredGiven = !edgesGrow && preferred.size() == columns && width > 0;
+    for (int i = 0; preferredGiven && i < columns; ++i) {
+        const LRVRtfCellDef &def = preferred.at(i);
+        preferredGiven =
+            def.preferredWidth > 0 && (def.preferredWidthUnit == 2 || def.preferredWidthUnit == 3);
+    }
+    if (preferredGiven) {
+        // Shares of the table (fiftieths of a percent) or twips of the text
+        // width.
+        for (const LRVRtfCellDef &def : preferred) {
+            const double percent = def.preferredWidthUnit == 2
+                                       ? qMin(def.preferredWidth, 5000) / 50.0
+                                       : def.preferredWidth / width * 100.0;
+            widths.append(QTextLength(QTextLength::PercentageLength, qMin(percent, 100.0)));
+        }
+    } else if (edges.size() >= columns && width > 0) {
         for (int i = 0; i < columns; ++i) {
             const double left = i > 0 ? double(edges.at(i - 1)) : 0.0;
             widths.append(

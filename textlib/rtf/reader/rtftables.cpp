@@ -147,6 +147,13 @@ int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
     case KwTrhdr:
         rowWords().headerRow = true;
         break;
+    case KwClftsWidth:
+    case KwClwWidth:
+        if (LRVRtfOpenTable *table = innermostOrOpen()) {
+            LRVRtfCellDef &pending = pendingDefinition(*table);
+            (word.id == KwClftsWidth ? pending.preferredWidthUnit : pending.preferredWidth) = n;
+        }
+        break;
     case KwTrftsWidth:
     case KwTrwWidth:
         (word.id == KwTrftsWidth ? rowWords().preferredWidthUnit : rowWords().preferredWidth) = n;
