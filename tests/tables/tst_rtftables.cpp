@@ -86,6 +86,20 @@ QList<QTextTable *> tablesIn(const QTextFrame *frame)
     return tables;
 }
 
+// Reads the rows followed by a paragraph, then the document the writer makes
+// of it, and compares the description of each with the expected one.
+template <typename Describe>
+void describeReadAndWrittenBack(const QByteArray &rows, Describe describe, const QString &expected)
+{
+    QTextDocument first;
+    QVERIFY(rtfToDocument(rtf(rows + "\\pard After\\par "), &first));
+    QCOMPARE(describe(&first), expected);
+    const QByteArray written = documentToRtf(&first, false, true, false, QString());
+    QTextDocument second;
+    QVERIFY(rtfToDocument(written, &second));
+    QCOMPARE(describe(&second), expected);
+}
+
 QString cellText(const QTextTableCell &cell)
 {
     QTextCursor cursor = cell.firstCursorPosition();
@@ -979,13 +993,7 @@ void TestRtfTables::tableWords()
             .arg(int(format.alignment() & Qt::AlignHorizontal_Mask))
             .arg(padding.join(QLatin1Char('|')));
     };
-    QTextDocument first;
-    QVERIFY(rtfToDocument(rtf(rows + "\\pard After\\par "), &first));
-    QCOMPARE(describe(&first), expected);
-    const QByteArray written = documentToRtf(&first, false, true, false, QString());
-    QTextDocument second;
-    QVERIFY(rtfToDocument(written, &second));
-    QCOMPARE(describe(&second), expected);
+    describeReadAndWrittenBack(rows, describe, expected);
 }
 
 void TestRtfTables::preferredWidth_data()
@@ -1037,13 +1045,7 @@ void TestRtfTables::preferredWidth()
                                                                : QStringLiteral("-"),
                  columns.join(QLatin1Char('|')));
     };
-    QTextDocument first;
-    QVERIFY(rtfToDocument(rtf(rows + "\\pard After\\par "), &first));
-    QCOMPARE(describe(&first), expected);
-    const QByteArray written = documentToRtf(&first, false, true, false, QString());
-    QTextDocument second;
-    QVERIFY(rtfToDocument(written, &second));
-    QCOMPARE(describe(&second), expected);
+    describeReadAndWrittenBack(rows, describe, expected);
 }
 
 QTEST_MAIN(TestRtfTables)
