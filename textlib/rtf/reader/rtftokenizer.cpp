@@ -629,7 +629,8 @@ void LRVTextRtfReaderPrivate::insertHeldNumberText()
         return;
     QTextCharFormat format;
     const QString text = legacyLists.takeNumberText(&format);
-    if (text.isEmpty())
+    // Hidden number text stays out of the document like other hidden text.
+    if (text.isEmpty() || (!keepHiddenText && format.boolProperty(LRVHiddenText)))
         return;
     if (bodyRun.isEmpty() && !blockHasText)
         applyFormatsToEmptyBlock();
