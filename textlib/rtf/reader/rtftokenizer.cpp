@@ -51,12 +51,16 @@ void LRVTextRtfReaderPrivate::refill(qint64 n)
     window.resize(oldSize + maxLength + 1);
     qint64 got = 0;
     if (!device->isSequential() && !device->isTextModeEnabled()) {
-        // The same line, found ahead of the read: QIODevice::readLine asks
-        // an unbuffered device (a QBuffer) for one byte at a time.
-        const QByteArray ahead = device->peek(maxLength);
-        const qsizetype lineEnd = ahead.indexOf('\n');
-        const qint64 length = lineEnd < 0 ? ahead.size() : lineEnd + 1;
-        got = length > 0 ? device->read(window.data() + oldSize, length) : 0;
+        // The same line, looked at in place and then passed: QIODevice::
+        // readLine asks an unbuffered device (a QBuffer) for one byte at a
+        // time.
+        char *start = window.data() + oldSize;
+        const qint64 ahead = device->peek(start, maxLength);
+        const auto *lineEnd =
+            ahead > 0 ? static_cast<const char *>(std::memchr(start, '\n', size_t(ahead)))
+                      : nullptr;
+        const qint64 length = lineEnd ? lineEnd - start + 1 : qMax<qint64>(ahead, 0);
+        got = length > 0 ? device->skip(length) : 0;
     } else {
         // QIODevice::readLine(char *, max) stores at most max - 1 bytes.
         got = device->readLine(window.data() + oldSize, maxLength + 1);
