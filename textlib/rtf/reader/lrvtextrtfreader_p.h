@@ -107,6 +107,9 @@ public:
     QTextCharFormat charFormatAt(const QTextCursor &at);
     void insertBlockAtCursor();
     void rememberEmptyBlock(bool formatsApplied);
+    // The block at the cursor is known to be empty and to have these formats.
+    void rememberEmptyBlockWith(const QTextCharFormat &charFormat,
+                                const QTextBlockFormat &blockFormat);
     void syncEmptyBlock();
     void forgetEmptyBlock();
 

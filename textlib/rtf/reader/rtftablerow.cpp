@@ -602,6 +602,14 @@ void LRVRtfTableReader::enterCellInPlace(LRVRtfOpenTable &open, const QTextTable
     const QTextCursor start = cell.firstCursorPosition();
     open.inPlaceCellStart = start.position();
     setCellCursor(start);
+    // A reserved row's cell is one empty block with a default block format;
+    // its first character format is the cell's own.
+    QTextCharFormat first = open.newCellFormat;
+    first.clearProperty(QTextFormat::ObjectIndex);
+    first.clearProperty(QTextFormat::ObjectType);
+    first.clearProperty(QTextFormat::TableCellRowSpan);
+    first.clearProperty(QTextFormat::TableCellColumnSpan);
+    d.rememberEmptyBlockWith(first, QTextBlockFormat());
 }
 
 LRVRtfCellDoc *LRVRtfTableReader::cellInPlaceAt(const QTextCursor &cursor) const

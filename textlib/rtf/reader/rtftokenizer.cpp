@@ -521,6 +521,15 @@ void LRVTextRtfReaderPrivate::rememberEmptyBlock(bool formatsApplied)
     }
 }
 
+void LRVTextRtfReaderPrivate::rememberEmptyBlockWith(const QTextCharFormat &charFormat,
+                                                     const QTextBlockFormat &blockFormat)
+{
+    rememberEmptyBlock(false);
+    emptyBlock.appliedCharFormat = charFormat;
+    emptyBlock.appliedBlockFormat = blockFormat;
+    emptyBlock.appliedKnown = true;
+}
+
 void LRVTextRtfReaderPrivate::syncEmptyBlock()
 {
     if (!emptyBlock.wantedSet || !emptyBlockAtCursor())
