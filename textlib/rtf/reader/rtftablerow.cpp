@@ -617,7 +617,7 @@ LRVRtfCellDoc *LRVRtfTableReader::cellInPlaceAt(const QTextCursor &cursor) const
     LRVRtfOpenTable *open = innermost();
     if (!open || open->inPlaceRow < 0 || !open->cellDocs.back().inTable || !open->record->table ||
         cursor.document() != open->record->table->document() ||
-        cursor.block().position() != open->inPlaceCellStart)
+        cursor.position() != open->inPlaceCellStart)
         return nullptr;
     return &open->cellDocs.back();
 }

@@ -105,8 +105,10 @@ private:
     // it part of the table: as a cell document's first block holds it.
     static QTextCharFormat firstCharFormatOf(const QTextTableCell &cell,
                                              const LRVRtfCellDoc &entry);
-    // Puts the reader's cursor at the start of a cell written in place.
+    // The cell written in place whose first block is the cursor's, which
+    // must be an empty block.
     LRVRtfCellDoc *cellInPlaceAt(const QTextCursor &cursor) const;
+    // Puts the reader's cursor at the start of a cell written in place.
     void enterCellInPlace(LRVRtfOpenTable &open, const QTextTableCell &cell);
 
     // Makes the reader's cursor a new cursor of ours on document.
