@@ -227,7 +227,20 @@ void LRVRtfCharFormatReader::setUnderlineColor(int index)
 
 void LRVRtfCharFormatReader::plain()
 {
-    QTextCharFormat format = d.defaultCharFormat;
+    // Documents repeat \plain before every run: the format is made again
+    // only when the default format has changed.
+    if (!plainMade || plainSource != d.defaultCharFormat) {
+        plainSource = d.defaultCharFormat;
+        plainFormat = plainFormatOf(d.defaultCharFormat);
+        plainMade = true;
+    }
+    d.currentCharFormat = plainFormat;
+    d.fonts.selectDefaultFont();
+}
+
+QTextCharFormat LRVRtfCharFormatReader::plainFormatOf(const QTextCharFormat &defaultFormat)
+{
+    QTextCharFormat format = defaultFormat;
     static const int cleared[] = {
         QTextFormat::ForegroundBrush, QTextFormat::BackgroundBrush, QTextFormat::FontWeight,
         QTextFormat::FontItalic,      QTextFormat::FontUnderline,   QTextFormat::TextUnderlineStyle,
@@ -242,7 +255,5 @@ void LRVRtfCharFormatReader::plain()
     font.setStrikeOut(false);
     font.setOverline(false);
     format.setFont(font, QTextCharFormat::FontPropertiesAll);
-
-    d.currentCharFormat = format;
-    d.fonts.selectDefaultFont();
+    return format;
 }

@@ -3,6 +3,7 @@
 #include "rtfcontrolword.h"
 
 #include <QString>
+#include <QTextCharFormat>
 
 class LRVTextRtfReaderPrivate;
 class QTextDocument;
@@ -23,6 +24,11 @@ private:
     void setVerticalAlignment(int alignment, bool on);
     void setBaselineShift(int halfPoints);
     void plain();
+    static QTextCharFormat plainFormatOf(const QTextCharFormat &defaultFormat);
 
     LRVTextRtfReaderPrivate &d;
+    // \plain's format, made from the default format it was made from.
+    QTextCharFormat plainSource;
+    QTextCharFormat plainFormat;
+    bool plainMade = false;
 };
