@@ -267,9 +267,15 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwClpadl:
     case KwClpadr:
     case KwClpadb:
-        releaseCursor();
-        return notes.collectingNote() || shapes.flattensTables() ? notes.handleTableWordInNote(word)
-                                                                 : tables.handleWord(word);
+        if (notes.collectingNote() || shapes.flattensTables()) {
+            releaseCursor();
+            return notes.handleTableWordInNote(word);
+        }
+        // Most of these only note a definition; the cursor and what is known
+        // of its block stay.
+        if (tables.movesCursor(word))
+            releaseCursor();
+        return tables.handleWord(word);
 
     // Lists.
     case KwList:

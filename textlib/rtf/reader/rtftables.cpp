@@ -303,6 +303,24 @@ void LRVRtfTableReader::setCellCursor(const QTextCursor &position)
     cellCursor = std::move(cursor);
 }
 
+bool LRVRtfTableReader::movesCursor(const LRVRtfControlWord &word) const
+{
+    switch (word.id) {
+    case KwCell:
+    case KwNestcell:
+    case KwRow:
+    case KwNestrow:
+        return true;
+    case KwIntbl:
+    case KwItap: {
+        const int level = word.id == KwIntbl ? qMax(d.tableLevel, 1) : word.parameter;
+        return level >= 1 && qMin(level, MaxTableDepth) > int(tableStack.size());
+    }
+    default:
+        return tableStack.empty();
+    }
+}
+
 void LRVRtfTableReader::ensureTableDepth(int depth)
 {
     depth = qMin(depth, MaxTableDepth);

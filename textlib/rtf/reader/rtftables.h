@@ -45,6 +45,11 @@ public:
     ~LRVRtfTableReader();
 
     int handleWord(const LRVRtfControlWord &word);
+    // Whether handling the table word moves the reader's cursor: the words
+    // that end cells and rows, and those that open a table (a level given
+    // by \intbl or \itap that is not open yet, a definition while no table
+    // is open). The others only note what they define.
+    bool movesCursor(const LRVRtfControlWord &word) const;
     // Brings the open tables to the current table level (the table step of
     // ensureParagraph).
     void bringToTableLevel();
