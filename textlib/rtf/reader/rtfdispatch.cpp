@@ -190,7 +190,9 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwStylesheet:
     case KwS:
     case KwCs:
-        releaseCursor();
+        // In the body a style only sets the current formats.
+        if (word.id == KwStylesheet || destination != DestBody)
+            releaseCursor();
         return styleSheet.handleWord(word);
 
     // Document settings.
@@ -297,7 +299,9 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwIlvl:
     case KwLfolevel:
     case KwListoverridestartat:
-        releaseCursor();
+        // In the body \ls and \ilvl only set the paragraph's list.
+        if ((word.id != KwLs && word.id != KwIlvl) || destination != DestBody)
+            releaseCursor();
         return lists.handleWord(word);
 
     // Older paragraph numbering.
