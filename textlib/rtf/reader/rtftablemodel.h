@@ -164,6 +164,17 @@ struct LRVRtfTableRecord
     // place: appending them a batch at a time spares a grid rebuild per row.
     // They are removed before anything else changes the table's grid.
     int reservedRows = 0;
+    // The last reserved row is a template that is never written: Qt gives
+    // the rows inserted before it its first cell's format, which is set to
+    // the format the last row's first cell was given (templateFormat), so
+    // cells that get that format again need not be written. The format of a
+    // new cell before any is set (newCellFormat), which a cell's format is
+    // made from, and the first character format of its first block when
+    // nothing else is set (newFirstCharFormat).
+    bool hasTemplateRow = false;
+    QTextCharFormat templateFormat;
+    QTextCharFormat newCellFormat;
+    QTextCharFormat newFirstCharFormat;
 };
 
 struct LRVRtfOpenTable
@@ -184,9 +195,6 @@ struct LRVRtfOpenTable
     int inPlaceCellStart = -1;
     // Whether the row being read has been looked at for writing in place.
     bool rowDecided = false;
-    // The format Qt gives a new cell of the table, as the row's cells had
-    // it before anything was written into them.
-    QTextCharFormat newCellFormat;
     // The reader's cursor when the table was opened. The table owns it when
     // it is a cursor of ours (on a cell of the enclosing table); the read's
     // own cursor is only borrowed.

@@ -498,19 +498,6 @@ QTextCharFormat LRVRtfTableReader::cellFormatFor(QTextCharFormat format, const L
     return format;
 }
 
-QTextCharFormat LRVRtfTableReader::firstCharFormatOf(const QTextTableCell &cell,
-                                                     const LRVRtfCellDoc &entry)
-{
-    if (entry.firstCharFormatHeld)
-        return entry.firstCharFormat;
-    QTextCharFormat format = cell.firstCursorPosition().block().charFormat();
-    format.clearProperty(QTextFormat::ObjectIndex);
-    format.clearProperty(QTextFormat::ObjectType);
-    format.clearProperty(QTextFormat::TableCellRowSpan);
-    format.clearProperty(QTextFormat::TableCellColumnSpan);
-    return format;
-}
-
 bool LRVRtfTableReader::definitionsFitTable(const LRVRtfOpenTable &open) const
 {
     // As isPlainRow would find the row if its cells follow its definitions.
@@ -554,22 +541,45 @@ void LRVRtfTableReader::startRowInPlace()
     QTextTable *table = record.table;
     if (!table)
         return;
-    if (record.reservedRows == 0) {
+    if (record.reservedRows <= int(record.hasTemplateRow)) {
         // A batch in proportion to the table: each batch rebuilds the grid
         // once, so the rebuilds cost about as much as the table itself.
         const int columns = qMax(1, table->columns());
         const int batch = qBound(1, table->rows() / 4 + 1, qMax(1, ReservedCellLimit / columns));
         if (!spend(tableSize(table) + qint64(batch) * columns))
             return;
-        table->appendRows(batch);
-        record.reservedRows = batch;
+        if (record.hasTemplateRow) {
+            const std::vector<LRVRtfTableRecord::MadeCellFormat> &made = record.madeCellFormats;
+            const QTextCharFormat wanted = made.empty() ? QTextCharFormat() : made.front().format;
+            if (!wanted.isEmpty() && wanted != record.templateFormat) {
+                QTextTableCell templateCell = table->cellAt(table->rows() - 1, 0);
+                if (templateCell.isValid()) {
+                    templateCell.setFormat(wanted);
+                    record.templateFormat = wanted;
+                }
+            }
+            table->insertRows(table->rows() - 1, batch);
+            record.reservedRows = batch + 1;
+        } else {
+            // Appended rows take the table's own format: the new cell format.
+            table->appendRows(batch + 1);
+            record.reservedRows = batch + 1;
+            record.hasTemplateRow = true;
+            record.templateFormat = QTextCharFormat();
+            const QTextTableCell fresh = table->cellAt(table->rows() - 1, 0);
+            record.newCellFormat = fresh.format();
+            record.newFirstCharFormat = record.newCellFormat;
+            record.newFirstCharFormat.clearProperty(QTextFormat::ObjectIndex);
+            record.newFirstCharFormat.clearProperty(QTextFormat::ObjectType);
+            record.newFirstCharFormat.clearProperty(QTextFormat::TableCellRowSpan);
+            record.newFirstCharFormat.clearProperty(QTextFormat::TableCellColumnSpan);
+        }
     }
     const int row = table->rows() - record.reservedRows;
     const QTextTableCell cell = table->cellAt(row, 0);
     if (!cell.isValid())
         return;
     open->inPlaceRow = row;
-    open->newCellFormat = cell.format();
     first.inTable = true;
     enterCellInPlace(*open, cell);
     // No cursor is left on the first cell's document now.
@@ -603,13 +613,9 @@ void LRVRtfTableReader::enterCellInPlace(LRVRtfOpenTable &open, const QTextTable
     open.inPlaceCellStart = start.position();
     setCellCursor(start);
     // A reserved row's cell is one empty block with a default block format;
-    // its first character format is the cell's own.
-    QTextCharFormat first = open.newCellFormat;
-    first.clearProperty(QTextFormat::ObjectIndex);
-    first.clearProperty(QTextFormat::ObjectType);
-    first.clearProperty(QTextFormat::TableCellRowSpan);
-    first.clearProperty(QTextFormat::TableCellColumnSpan);
-    d.rememberEmptyBlockWith(first, QTextBlockFormat());
+    // its first character format is taken to be that of a new cell until
+    // one is set (the cell's own format is written when the row ends).
+    d.rememberEmptyBlockWith(open.record->newFirstCharFormat, QTextBlockFormat());
 }
 
 LRVRtfCellDoc *LRVRtfTableReader::cellInPlaceAt(const QTextCursor &cursor) const
@@ -643,15 +649,8 @@ bool LRVRtfTableReader::heldFirstCharFormat(const QTextCursor &cursor,
     const LRVRtfCellDoc *entry = cellInPlaceAt(cursor);
     if (!entry)
         return false;
-    if (entry->firstCharFormatHeld) {
-        *format = entry->firstCharFormat;
-    } else {
-        *format = cursor.block().charFormat();
-        format->clearProperty(QTextFormat::ObjectIndex);
-        format->clearProperty(QTextFormat::ObjectType);
-        format->clearProperty(QTextFormat::TableCellRowSpan);
-        format->clearProperty(QTextFormat::TableCellColumnSpan);
-    }
+    *format = entry->firstCharFormatHeld ? entry->firstCharFormat
+                                         : innermost()->record->newFirstCharFormat;
     return true;
 }
 
@@ -668,15 +667,19 @@ void LRVRtfTableReader::finishRowInPlace(LRVRtfOpenTable &open, int count)
         if (!cell.isValid())
             continue;
         const LRVRtfCellDef def = i < open.cellDefs.size() ? open.cellDefs.at(i) : LRVRtfCellDef();
-        const QTextCharFormat first = firstCharFormatOf(cell, open.cellDocs.at(size_t(i)));
+        const LRVRtfCellDoc &content = open.cellDocs.at(size_t(i));
+        const QTextCharFormat first =
+            content.firstCharFormatHeld ? content.firstCharFormat : record.newFirstCharFormat;
         LRVRtfTableRecord::MadeCellFormat &entry = made.at(size_t(i));
         if (entry.format.isEmpty() || !entry.def.sameFormat(def) ||
             entry.firstCharFormat != first) {
             entry.def = def;
             entry.firstCharFormat = first;
-            entry.format = cellFormatFor(open.newCellFormat, def, first);
+            entry.format = cellFormatFor(record.newCellFormat, def, first);
         }
-        cell.setFormat(entry.format);
+        // Rows inserted before the template already have its format.
+        if (record.templateFormat.isEmpty() || entry.format != record.templateFormat)
+            cell.setFormat(entry.format);
     }
     open.inPlaceRow = -1;
     record.reservedRows = qMax(0, record.reservedRows - 1);
@@ -708,7 +711,8 @@ void LRVRtfTableReader::takeRowOutOfTable(LRVRtfOpenTable &open)
         }
         QTextCursor start(content);
         start.setBlockFormat(firstBlock.blockFormat());
-        start.setBlockCharFormat(firstCharFormatOf(cell, entry));
+        start.setBlockCharFormat(entry.firstCharFormatHeld ? entry.firstCharFormat
+                                                           : record.newFirstCharFormat);
     }
     if (table && row >= 0 && row < table->rows()) {
         removeRowsKeepingFormats(table, row, 1);
@@ -723,6 +727,8 @@ void LRVRtfTableReader::dropReservedRows(LRVRtfOpenTable &open)
     QTextTable *table = record.table;
     const int reserved = record.reservedRows;
     record.reservedRows = 0;
+    record.hasTemplateRow = false;
+    record.templateFormat = QTextCharFormat();
     if (table && reserved > 0 && reserved <= table->rows())
         removeRowsKeepingFormats(table, table->rows() - reserved, reserved);
 }

@@ -106,10 +106,6 @@ private:
     // the content's first paragraph.
     static QTextCharFormat cellFormatFor(QTextCharFormat format, const LRVRtfCellDef &def,
                                          const QTextCharFormat &firstCharFormat);
-    // The character format of a cell's first paragraph without what makes
-    // it part of the table: as a cell document's first block holds it.
-    static QTextCharFormat firstCharFormatOf(const QTextTableCell &cell,
-                                             const LRVRtfCellDoc &entry);
     // The cell written in place whose first block is the cursor's, which
     // must be an empty block.
     LRVRtfCellDoc *cellInPlaceAt(const QTextCursor &cursor) const;
