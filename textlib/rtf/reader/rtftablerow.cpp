@@ -729,8 +729,16 @@ void LRVRtfTableReader::dropReservedRows(LRVRtfOpenTable &open)
     record.reservedRows = 0;
     record.hasTemplateRow = false;
     record.templateFormat = QTextCharFormat();
-    if (table && reserved > 0 && reserved <= table->rows())
-        removeRowsKeepingFormats(table, table->rows() - reserved, reserved);
+    if (!table || reserved <= 0 || reserved > table->rows())
+        return;
+    // Qt's removal compares each removed cell with those removed before it:
+    // rows go from the end a bounded number at a time.
+    static constexpr int RowsPerRemoval = 128;
+    for (int left = reserved; left > 0 && record.table;) {
+        const int count = qMin(left, RowsPerRemoval);
+        removeRowsKeepingFormats(record.table, record.table->rows() - count, count);
+        left -= count;
+    }
 }
 
 void LRVRtfTableReader::setColumnWidths(LRVRtfOpenTable &open)
