@@ -493,7 +493,8 @@ void LRVTextRtfReaderPrivate::ensureParagraph()
     if (!paragraphStarted) {
         paragraphStarted = true;
         blockHasText = false;
-        forgetEmptyBlock();
+        // The block keeps what is known of it: the formats just written.
+        syncEmptyBlock();
         tables.bringToTableLevel();
     }
     if (!blockHasText)
