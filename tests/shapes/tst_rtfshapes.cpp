@@ -316,6 +316,22 @@ void TestRtfShapes::textBoxInTableCellAndNote()
              QStringLiteral("A\nBoxed\nSecond\nC"));
     QVERIFY(allText(document).endsWith(QStringLiteral("After\n")));
 
+    // The same in a later row, which the reader writes straight into the
+    // table.
+    const QByteArray laterRow = "{\\rtf1\\ansi\\trowd\\cellx3000\\cellx6000\\pard\\intbl X\\cell"
+                                " Y\\cell\\row\\trowd\\cellx3000\\cellx6000\\pard\\intbl A{\\shp{\\*"
+                                "\\shpinst{\\shptxt\\pard\\plain Boxed\\par\\pard Second}}}C\\cell"
+                                " D\\cell\\row\\pard After\\par}";
+    result = readRtf(laterRow);
+    QVERIFY(result.ok);
+    QVERIFY(boxFrames(result.document.get()).isEmpty());
+    table = QTextCursor(result.document->findBlockByNumber(1)).currentTable();
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 2);
+    const QTextTableCell later = table->cellAt(1, 0);
+    QCOMPARE(rangeText(result.document.get(), later.firstPosition(), later.lastPosition()),
+             QStringLiteral("A\nBoxed\nSecond\nC"));
+
     // In a footnote kept apart, the box's text is part of the note.
     const QByteArray note = "{\\rtf1\\ansi Body{\\footnote\\pard Note {\\shp{\\*\\shpinst{\\shptxt"
                             " Boxed note text}}}}.\\par}";

@@ -224,9 +224,10 @@ void LRVRtfShapeReader::openText()
     text.blockFormat = d.currentBlockFormat;
     text.tableLevel = d.tableLevel;
     text.paragraphStarted = d.paragraphStarted;
-    // Only in the document being read is no table open and the cursor free
-    // to go into a frame and out of it again.
-    const bool mainDocument = d.cursor->document() == d.document;
+    // Only in the document being read, outside its tables (rows written in
+    // place are in it), is the cursor free to go into a frame and out of it
+    // again.
+    const bool mainDocument = d.cursor->document() == d.document && !d.tables.hasOpenTable();
     text.flatten = !mainDocument;
     text.shape = shapes.size() - 1;
 

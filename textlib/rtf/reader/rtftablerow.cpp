@@ -113,10 +113,12 @@ void removeRowsKeepingFormats(QTextTable *table, int row, int count)
     const int position = before.isValid() ? before.position() : -1;
     const QTextBlockFormat blockFormat = before.blockFormat();
     const QTextCharFormat charFormat = before.charFormat();
+    // Removing every row removes the table itself.
+    QTextDocument *document = table->document();
     table->removeRows(row, count);
     if (position < 0)
         return;
-    const QTextBlock block = table->document()->findBlock(position);
+    const QTextBlock block = document->findBlock(position);
     if (!block.isValid() || block.position() != position)
         return;
     QTextCursor cursor(block);

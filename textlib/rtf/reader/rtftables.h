@@ -50,6 +50,9 @@ public:
     // by \intbl or \itap that is not open yet, a definition while no table
     // is open). The others only note what they define.
     bool movesCursor(const LRVRtfControlWord &word) const;
+    // Whether a table is open: once a paragraph has started, whether it is
+    // in a table's cell.
+    bool hasOpenTable() const { return !tableStack.empty(); }
     // Brings the open tables to the current table level (the table step of
     // ensureParagraph).
     void bringToTableLevel();
