@@ -1,7 +1,7 @@
 // EMF (and its EMF+ records) to SVG through libemf2svg, which converts in
 // memory. The records have passed the structure check of the caller and
 // libuemf's own per-record check before the converter sees them. Part of the
-// metafile decoder module (see lrvdecodermodule.h).
+// EMF decoder module (see lrvdecodermodule.h).
 
 #include "lrvdecodermodule.h"
 #include "lrvmetafile.h"

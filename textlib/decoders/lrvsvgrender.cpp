@@ -1,5 +1,5 @@
 // An EMF converted to SVG, drawn on white through Qt's SVG renderer. Part of
-// the metafile decoder module (see lrvdecodermodule.h), so that only a
+// the EMF decoder module (see lrvdecodermodule.h), so that only a
 // program that meets a metafile loads Qt's SVG library.
 
 #include "lrvdecodermodule.h"

@@ -3,8 +3,8 @@
 // not smooth edges; at two pixels per point the picture is scaled down for
 // the screen, which smooths them there. The library runs in a child process
 // ended at the time limit; inside it, its allocations go through a budget
-// and its player asks the deadline after every record. Part of the metafile
-// decoder module (see lrvdecodermodule.h).
+// and its player asks the deadline after every record. The WMF decoder module
+// (see lrvdecodermodule.h).
 
 #include "lrvdecodermodule.h"
 #include "lrvmetafile.h"

@@ -14,8 +14,8 @@
 // Set by the build for this file: the build tree, the modules' folder in it,
 // the modules' folder relative to the installed library folder and binary
 // folder, and the modules' folder of the configured installation.
-#if !defined(LRV_BUILD_DIR) || !defined(LRV_DECODER_BUILD_DIR) ||                                 \
-    !defined(LRV_DECODER_DIR_FROM_LIBDIR) || !defined(LRV_DECODER_DIR_FROM_BINDIR) ||               \
+#if !defined(LRV_BUILD_DIR) || !defined(LRV_DECODER_BUILD_DIR) ||                                  \
+    !defined(LRV_DECODER_DIR_FROM_LIBDIR) || !defined(LRV_DECODER_DIR_FROM_BINDIR) ||              \
     !defined(LRV_DECODER_INSTALL_DIR)
 #error "the decoder module folders are not defined"
 #endif
@@ -31,10 +31,12 @@ struct ModuleState
 struct Modules
 {
     QMutex mutex;
-    QString directory; // set by lrvSetDecoderModuleDirectory
-    ModuleState pdf;
-    ModuleState metafile;
+    QString directory;     // set by lrvSetDecoderModuleDirectory
+    ModuleState states[3]; // by LRVDecoderModule
 };
+
+const char *const ModuleFiles[] = {"lrvtext_pdfdecoder.so", "lrvtext_wmfdecoder.so",
+                                   "lrvtext_emfdecoder.so"};
 
 Modules &modules()
 {
@@ -110,14 +112,12 @@ QFunctionPointer lrvDecoderFunction(LRVDecoderModule module, const char *name)
 {
     Modules &all = modules();
     QMutexLocker lock(&all.mutex);
-    ModuleState &state = module == LRVDecoderModule::Pdf ? all.pdf : all.metafile;
+    const int index = int(module);
+    ModuleState &state = all.states[index];
     if (!state.tried) {
         state.tried = true;
         // Loaded for the life of the process: the library never unloads.
-        state.library = loadModule(module == LRVDecoderModule::Pdf
-                                       ? QStringLiteral("lrvtext_pdfdecoder.so")
-                                       : QStringLiteral("lrvtext_metafiledecoder.so"),
-                                   all.directory);
+        state.library = loadModule(QString::fromLatin1(ModuleFiles[index]), all.directory);
     }
     return state.library ? state.library->resolve(name) : nullptr;
 }
@@ -127,8 +127,8 @@ void lrvSetDecoderModuleDirectory(const QString &directory)
     Modules &all = modules();
     QMutexLocker lock(&all.mutex);
     all.directory = directory;
-    for (ModuleState *state : {&all.pdf, &all.metafile}) {
-        if (!state->library)
-            state->tried = false;
+    for (ModuleState &state : all.states) {
+        if (!state.library)
+            state.tried = false;
     }
 }

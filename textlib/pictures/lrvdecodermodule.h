@@ -1,8 +1,8 @@
 #pragma once
 
-// Decoders that need large libraries (Poppler for PDF pages; libwmf,
-// libemf2svg, libuemf and Qt's SVG renderer for metafiles) live in loadable
-// modules of their own, opened the first time a picture needs one: a program
+// Decoders that need large libraries (Poppler for PDF pages, libwmf for WMF,
+// libemf2svg, libuemf and Qt's SVG renderer for EMF) live in loadable modules
+// of their own, opened the first time a picture needs one: a program
 // loads those libraries only when a document holds such a picture.
 //
 // The modules are looked for beside the code that holds this library: in the
@@ -16,7 +16,7 @@
 #include <QString>
 #include <QtGlobal>
 
-enum class LRVDecoderModule { Pdf, Metafile };
+enum class LRVDecoderModule { Pdf, Wmf, Emf };
 
 // The function of that name in the module, the module loaded on first use
 // (safe on several threads at once); null when the module cannot be found or
@@ -34,17 +34,16 @@ void lrvSetDecoderModuleDirectory(const QString &directory);
 
 // Page 1 of a PDF as an image (see pdfPageImage in lrvpdfimage.h).
 using LRVPdfPageImageFunction = bool (*)(const QByteArray *bytes, int resolution,
-                                         const QString *password, bool transparent,
-                                         QImage *image);
+                                         const QString *password, bool transparent, QImage *image);
 constexpr const char *LRVPdfPageImageName = "lrvPdfPageImage";
 
-// The metafile functions of lrvmetafile_p.h.
+// The metafile functions of lrvmetafile_p.h: WMF in one module, EMF and SVG
+// in the other.
 using LRVEmfRecordSafeFunction = bool (*)(const char *record, quint32 size);
 constexpr const char *LRVEmfRecordSafeName = "lrvEmfRecordSafe";
 using LRVEmfToSvgFunction = bool (*)(const QByteArray *checked, QByteArray *svg);
 constexpr const char *LRVEmfToSvgName = "lrvEmfToSvg";
-using LRVRenderWmfFunction = bool (*)(const QByteArray *checked, const QSize *size,
-                                      QImage *image);
+using LRVRenderWmfFunction = bool (*)(const QByteArray *checked, const QSize *size, QImage *image);
 constexpr const char *LRVRenderWmfName = "lrvRenderWmf";
 using LRVRenderSvgFunction = bool (*)(const QByteArray *svg, const QSize *size, QImage *image);
 constexpr const char *LRVRenderSvgName = "lrvRenderSvg";

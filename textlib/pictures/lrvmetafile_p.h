@@ -67,7 +67,7 @@ QByteArray emfToSvg(const QByteArray &checked);
 // cannot be read.
 QImage renderSvg(const QByteArray &svg, const QSize &size);
 
-// The four above run in the metafile decoder module (lrvdecodermodule.h):
-// without it no record is safe and nothing is converted or drawn.
+// The four above run in the WMF and EMF decoder modules (lrvdecodermodule.h):
+// without them no record is safe and nothing is converted or drawn.
 
 } // namespace LRVMetafile

@@ -1,28 +1,29 @@
-// The metafile functions of lrvmetafile_p.h, handed on to the metafile
-// decoder module, which is loaded the first time one of them is called.
+// The metafile functions of lrvmetafile_p.h, handed on to the WMF and EMF
+// decoder modules, each loaded the first time one of its functions is called.
 
 #include "lrvdecodermodule.h"
 #include "lrvmetafile_p.h"
 
 namespace {
 
-template <typename Function>
-Function metafileFunction(const char *name)
+template <typename Function> Function metafileFunction(LRVDecoderModule module, const char *name)
 {
-    return reinterpret_cast<Function>(lrvDecoderFunction(LRVDecoderModule::Metafile, name));
+    return reinterpret_cast<Function>(lrvDecoderFunction(module, name));
 }
 
 } // namespace
 
 bool LRVMetafile::emfRecordSafe(const char *record, quint32 size)
 {
-    static const auto function = metafileFunction<LRVEmfRecordSafeFunction>(LRVEmfRecordSafeName);
+    static const auto function =
+        metafileFunction<LRVEmfRecordSafeFunction>(LRVDecoderModule::Emf, LRVEmfRecordSafeName);
     return function && function(record, size);
 }
 
 QByteArray LRVMetafile::emfToSvg(const QByteArray &checked)
 {
-    static const auto function = metafileFunction<LRVEmfToSvgFunction>(LRVEmfToSvgName);
+    static const auto function =
+        metafileFunction<LRVEmfToSvgFunction>(LRVDecoderModule::Emf, LRVEmfToSvgName);
     QByteArray svg;
     if (!function || !function(&checked, &svg))
         return QByteArray();
@@ -31,7 +32,8 @@ QByteArray LRVMetafile::emfToSvg(const QByteArray &checked)
 
 QImage LRVMetafile::renderWmf(const QByteArray &checked, const QSize &size)
 {
-    static const auto function = metafileFunction<LRVRenderWmfFunction>(LRVRenderWmfName);
+    static const auto function =
+        metafileFunction<LRVRenderWmfFunction>(LRVDecoderModule::Wmf, LRVRenderWmfName);
     QImage image;
     if (!function || !function(&checked, &size, &image))
         return QImage();
@@ -40,7 +42,8 @@ QImage LRVMetafile::renderWmf(const QByteArray &checked, const QSize &size)
 
 QImage LRVMetafile::renderSvg(const QByteArray &svg, const QSize &size)
 {
-    static const auto function = metafileFunction<LRVRenderSvgFunction>(LRVRenderSvgName);
+    static const auto function =
+        metafileFunction<LRVRenderSvgFunction>(LRVDecoderModule::Emf, LRVRenderSvgName);
     QImage image;
     if (!function || !function(&svg, &size, &image))
         return QImage();
