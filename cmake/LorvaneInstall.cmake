@@ -52,7 +52,7 @@ install(FILES
 # shared one only at its own link.
 set(LRV_PC_PUBLIC "Qt6Core Qt6Gui Qt6Widgets")
 # The picture decoders' libraries belong to the decoder modules, not here.
-set(LRV_PC_PRIVATE "Qt6Core5Compat icu-uc icu-i18n")
+set(LRV_PC_PRIVATE "icu-uc icu-i18n")
 set(LRV_PC_PRIVATE_LIBS "-ldl")
 if(BUILD_SHARED_LIBS)
   set(LRV_PC_REQUIRES "${LRV_PC_PUBLIC}")
@@ -102,7 +102,7 @@ if(BUILD_SHARED_LIBS)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-base-dev, pkg-config")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-base-dev, qt6-5compat-dev, libicu-dev, pkg-config")
+    "qt6-base-dev, libicu-dev, pkg-config")
 endif()
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Reads Rich Text Format into QTextDocument and writes it back out, with\n the richprobe, clipboard and crashpost programs.")
