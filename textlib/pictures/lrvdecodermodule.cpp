@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
 #include <QtDebug>
+
+#include <mutex>
 
 #include <dlfcn.h>
 #include <link.h>
@@ -28,9 +28,10 @@ struct ModuleState
     bool tried = false;
 };
 
+// Guarded by a std::mutex, whose locking the thread sanitizer sees.
 struct Modules
 {
-    QMutex mutex;
+    std::mutex mutex;
     QString directory;     // set by lrvSetDecoderModuleDirectory
     ModuleState states[3]; // by LRVDecoderModule
 };
@@ -111,7 +112,7 @@ QLibrary *loadModule(const QString &fileName, const QString &chosen)
 QFunctionPointer lrvDecoderFunction(LRVDecoderModule module, const char *name)
 {
     Modules &all = modules();
-    QMutexLocker lock(&all.mutex);
+    const std::lock_guard<std::mutex> lock(all.mutex);
     const int index = int(module);
     ModuleState &state = all.states[index];
     if (!state.tried) {
@@ -125,7 +126,7 @@ QFunctionPointer lrvDecoderFunction(LRVDecoderModule module, const char *name)
 void lrvSetDecoderModuleDirectory(const QString &directory)
 {
     Modules &all = modules();
-    QMutexLocker lock(&all.mutex);
+    const std::lock_guard<std::mutex> lock(all.mutex);
     all.directory = directory;
     for (ModuleState &state : all.states) {
         if (!state.library)
