@@ -1,6 +1,7 @@
-// Pictures whose decoder module cannot be loaded: each is handled as one that
-// cannot be decoded (left out of the document), with one warning per module,
-// and the read goes on.
+// The decoders' libraries are not loaded with the text library, and pictures
+// whose decoder module cannot be loaded are handled as ones that cannot be
+// decoded (left out of the document), with one warning per module, and the
+// read goes on.
 
 #include "lrvdecodermodule.h"
 #include "picturefixtures.h"
@@ -47,6 +48,7 @@ class TestDecoderModules : public QObject
 
 private slots:
     void initTestCase();
+    void noDecoderLibrariesUpFront();
     void pictureLeftOut_data();
     void pictureLeftOut();
 
@@ -58,6 +60,21 @@ void TestDecoderModules::initTestCase()
 {
     QVERIFY(m_noModules.isValid());
     lrvSetDecoderModuleDirectory(m_noModules.path());
+}
+
+void TestDecoderModules::noDecoderLibrariesUpFront()
+{
+    // A program that reads a document without pictures loads none of the
+    // decoders' libraries: they cost start-up time.
+    const RtfReadResult result = readRtf(rtfDocument("{\\fonttbl{\\f0 Arial;}}\\f0 text"));
+    QVERIFY(result.ok);
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        QSKIP("no /proc/self/maps");
+    const QByteArray loaded = maps.readAll();
+    for (const char *library :
+         {"libpoppler", "libwmf", "libemf2svg", "libuemf", "libQt6Svg", "libQt6Core5Compat"})
+        QVERIFY2(!loaded.contains(library), library);
 }
 
 void TestDecoderModules::pictureLeftOut_data()
