@@ -1,6 +1,7 @@
 #include "lrvdecodermodule.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QStringList>
