@@ -10,6 +10,10 @@ install(TARGETS lrvtext EXPORT LorvaneTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The decoder modules the library (shared, or linked into a program) loads on
+# first use, found from the library's or the program's own folder.
+install(TARGETS ${LRV_DECODER_MODULES}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/${LRV_DECODER_INSTALL_SUBDIR} COMPONENT Runtime)
 # The public headers (as listed, so that a header taken off the list is not
 # installed from an old copy) and the export header.
 set(LRV_INSTALLED_HEADERS ${LRV_PUBLIC_INCLUDE_DIR}/lorvane/lorvane_export.h)
@@ -47,9 +51,9 @@ install(FILES
 # pkg-config: a static library needs its dependencies on every link line, a
 # shared one only at its own link.
 set(LRV_PC_PUBLIC "Qt6Core Qt6Gui Qt6Widgets")
-set(LRV_PC_PRIVATE "Qt6Core5Compat poppler-qt6 icu-uc icu-i18n Qt6Svg libwmf")
-# The EMF libraries have no pkg-config file of their own.
-set(LRV_PC_PRIVATE_LIBS "-lemf2svg -luemf")
+# The picture decoders' libraries belong to the decoder modules, not here.
+set(LRV_PC_PRIVATE "icu-uc icu-i18n")
+set(LRV_PC_PRIVATE_LIBS "-ldl")
 if(BUILD_SHARED_LIBS)
   set(LRV_PC_REQUIRES "${LRV_PC_PUBLIC}")
   set(LRV_PC_REQUIRES_PRIVATE "${LRV_PC_PRIVATE}")
@@ -98,7 +102,7 @@ if(BUILD_SHARED_LIBS)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-base-dev, pkg-config")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-base-dev, qt6-5compat-dev, libpoppler-qt6-dev, libicu-dev, qt6-svg-dev, libwmf-dev, libemf2svg-dev, libuemf-dev, pkg-config")
+    "qt6-base-dev, libicu-dev, pkg-config")
 endif()
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "Reads Rich Text Format into QTextDocument and writes it back out, with\n the richprobe, clipboard and crashpost programs.")

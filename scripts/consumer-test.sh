@@ -4,7 +4,9 @@
 # find_package(Lorvane) and once with pkg-config. Each build reads an RTF
 # file, writes it back and reads the result again. Also compiles every
 # installed header on its own, which fails when one includes a header that is
-# not installed, and checks the Debian package's contents (cpack -G DEB).
+# not installed, checks that the installed tree decodes a PDF picture (its
+# decoder module is loaded from the installation) and checks the Debian
+# package's contents (cpack -G DEB).
 #   scripts/consumer-test.sh [build folder]    (default: build/, which must be built)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -39,13 +41,22 @@ for header in "$prefix"/include/lorvane/*.h; do
 done
 
 input="$root/samples/sample.rtf"
+picture="$root/tests/consumer/pdf-picture.rtf"
+# A shared library finds the decoder modules from its own folder, so the
+# consumer checks the picture. A program linked with the static library finds
+# them only from an installed bin/ (or the configured prefix), not from the
+# temporary build folder: there the installed richconvert checks it below.
+consumer_picture=()
+if find "$prefix" -name 'liblorvanetext.so*' | grep -q .; then
+    consumer_picture=("$picture")
+fi
 
 step "building the consumer with find_package(Lorvane)"
 cmake -S "$root/tests/consumer" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" \
     -DCMAKE_BUILD_TYPE=Release >"$work/cmake-configure.log" ||
     { cat "$work/cmake-configure.log"; exit 1; }
 cmake --build "$work/cmake-build" >"$work/cmake-build.log" || { cat "$work/cmake-build.log"; exit 1; }
-"$work/cmake-build/consumer" "$input" "$work/cmake-out.rtf"
+"$work/cmake-build/consumer" "$input" "$work/cmake-out.rtf" "${consumer_picture[@]}"
 
 step "building the consumer with pkg-config"
 mkdir -p "$work/pkgconfig-build"
@@ -53,7 +64,14 @@ mkdir -p "$work/pkgconfig-build"
 # The run path finds a shared library in the temporary prefix.
 c++ -std=c++17 -fPIC -O1 "$root/tests/consumer/main.cpp" $cflags $libs \
     -Wl,-rpath,"$(pkg-config --variable=libdir lorvane)" -o "$work/pkgconfig-build/consumer"
-"$work/pkgconfig-build/consumer" "$input" "$work/pkgconfig-out.rtf"
+"$work/pkgconfig-build/consumer" "$input" "$work/pkgconfig-out.rtf" "${consumer_picture[@]}"
+
+if [ -x "$prefix/bin/richconvert" ]; then
+    step "decoding a PDF picture with the installed richconvert"
+    "$prefix/bin/richconvert" "$picture" -t html -o "$work/picture.html"
+    grep -q 'src="data:image/' "$work/picture.html" ||
+        { echo "consumer-test: the installed richconvert did not decode the PDF picture"; exit 1; }
+fi
 
 if command -v dpkg-deb >/dev/null 2>&1; then
     step "building the Debian package"
@@ -64,7 +82,9 @@ if command -v dpkg-deb >/dev/null 2>&1; then
     dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/deb-contents"
     for wanted in /usr/include/lorvane/lrvtextrtfreader.h /usr/include/lorvane/lorvane_export.h \
         /usr/lib/cmake/Lorvane/LorvaneConfig.cmake /usr/lib/cmake/Lorvane/LorvaneConfigVersion.cmake \
-        /usr/lib/pkgconfig/lorvane.pc /usr/bin/richprobe /usr/bin/clipboard /usr/bin/crashpost; do
+        /usr/lib/pkgconfig/lorvane.pc /usr/bin/richprobe /usr/bin/clipboard /usr/bin/crashpost \
+        /usr/lib/lorvane/lrvtext_pdfdecoder.so /usr/lib/lorvane/lrvtext_wmfdecoder.so \
+        /usr/lib/lorvane/lrvtext_emfdecoder.so; do
         grep -qx "\.$wanted" "$work/deb-contents" ||
             { echo "consumer-test: the package lacks $wanted"; exit 1; }
     done

@@ -1,7 +1,8 @@
 // Reads an RTF file with the installed library, writes it back as RTF and
 // checks that the written file reads back to the same text; also moves the
-// document through the clipboard helpers.
-//   consumer <in.rtf> <out.rtf>
+// document through the clipboard helpers. With a third file, checks that its
+// picture is decoded (the decoder modules are found from the installation).
+//   consumer <in.rtf> <out.rtf> [picture.rtf]
 // Prints "consumer: ok" and exits 0 on success.
 
 #include <lorvane/lrvrtfclipboard.h>
@@ -11,9 +12,14 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
+#include <QTextImageFormat>
+#include <QUrl>
 
 #include <cstdio>
 #include <memory>
@@ -26,13 +32,31 @@ int fail(const QString &message)
     return 1;
 }
 
+// The number of pictures in the document whose image is there.
+int decodedPictures(const QTextDocument &document)
+{
+    int count = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QVariant image = document.resource(QTextDocument::ImageResource,
+                                                     QUrl(format.toImageFormat().name()));
+            if (!image.value<QImage>().isNull())
+                ++count;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    if (argc != 3)
-        return fail(QStringLiteral("usage: consumer <in.rtf> <out.rtf>"));
+    if (argc != 3 && argc != 4)
+        return fail(QStringLiteral("usage: consumer <in.rtf> <out.rtf> [picture.rtf]"));
 
     QFile in(QString::fromLocal8Bit(argv[1]));
     QTextDocument document;
@@ -69,6 +93,17 @@ int main(int argc, char *argv[])
     if (!mime || !lrvReadRtfMimeData(mime.get(), &pasted) ||
         pasted.toPlainText() != document.toPlainText())
         return fail(QStringLiteral("the clipboard helpers lost the text"));
+
+    if (argc == 4) {
+        QFile pictureFile(QString::fromLocal8Bit(argv[3]));
+        if (!pictureFile.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("cannot open the picture document"));
+        QTextDocument pictures;
+        if (!rtfToDocument(pictureFile.readAll(), &pictures))
+            return fail(QStringLiteral("the picture document does not read"));
+        if (decodedPictures(pictures) != 1)
+            return fail(QStringLiteral("the picture was not decoded"));
+    }
 
     std::printf("consumer: ok (%lld characters)\n",
                 static_cast<long long>(document.characterCount()));

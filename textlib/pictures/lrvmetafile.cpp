@@ -6,8 +6,6 @@
 #include "lrvmetafile_p.h"
 #include "lrvpicture.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
 #include <QtEndian>
 
 #include <algorithm>
@@ -483,17 +481,5 @@ QImage renderMetafile(const QByteArray &bytes, LRVMetafileFormat format, const Q
     const QByteArray svg = emfToSvg(checked);
     if (svg.isEmpty())
         return QImage();
-    QSvgRenderer renderer(svg);
-    if (!renderer.isValid())
-        return QImage();
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return QImage();
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    painter.end();
-    return image.convertToFormat(QImage::Format_RGB32);
+    return renderSvg(svg, size);
 }

@@ -63,5 +63,11 @@ bool emfRecordSafe(const char *record, quint32 size);
 QImage renderWmf(const QByteArray &checked, const QSize &size);
 // Converts a checked EMF to SVG; empty on failure.
 QByteArray emfToSvg(const QByteArray &checked);
+// Draws an SVG on white into an image of the given size; null when the SVG
+// cannot be read.
+QImage renderSvg(const QByteArray &svg, const QSize &size);
+
+// The four above run in the WMF and EMF decoder modules (lrvdecodermodule.h):
+// without them no record is safe and nothing is converted or drawn.
 
 } // namespace LRVMetafile

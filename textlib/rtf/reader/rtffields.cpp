@@ -5,20 +5,9 @@
 #include "lrvtextrtfreader_p.h"
 #include "rtfkeywords.h"
 
-#include <QRegExp>
 #include <QTextCharFormat>
 
 namespace {
-
-// The HYPERLINK instruction with a quoted target; the capture runs from the
-// first to the last double quote. Shared by the readers of a thread: a
-// QRegExp keeps the captures of its last match, so each thread has its own.
-QRegExp &hyperlinkPattern()
-{
-    thread_local QRegExp pattern(QStringLiteral("^\\s*HYPERLINK\\s\"(.*)\"\\s*$"),
-                                 Qt::CaseSensitive, QRegExp::RegExp);
-    return pattern;
-}
 
 // "HYPERLINK", one blank and the opening quote.
 constexpr qsizetype PrefixLength = 11;
@@ -112,23 +101,10 @@ bool LRVRtfFieldReader::matchHyperlink()
         return m_matched;
     m_targetEnd = m_lastQuote;
 
-    // A long instruction matched again at every group end inside it would be
-    // scanned over and over; the pattern runs again only once the instruction
-    // has doubled, and in between the target is cut out where the pattern
-    // would capture it.
-    QString target;
-    if (size >= 2 * m_lengthAtPatternRun) {
-        m_lengthAtPatternRun = size;
-        QRegExp &pattern = hyperlinkPattern();
-        if (pattern.indexIn(m_instruction) < 0) {
-            m_matched = false;
-            m_targetEnd = -1;
-            return false;
-        }
-        target = pattern.cap(1);
-    } else {
-        target = m_instruction.mid(m_targetStart, m_lastQuote - m_targetStart);
-    }
+    // The target runs from the first to the last double quote: what the
+    // pattern ^\s*HYPERLINK\s"(.*)"\s*$ captures, with white space as
+    // QChar::isSpace() has it and "." matching line ends too.
+    QString target = m_instruction.mid(m_targetStart, m_lastQuote - m_targetStart);
 
     const qsizetype schemeLength = LRVCommentLinkScheme.size();
     m_isComment = target.startsWith(LRVCommentLinkScheme);
@@ -176,7 +152,6 @@ void LRVRtfFieldReader::endField()
     m_matchedLength = -1;
     m_matched = false;
     m_targetEnd = -1;
-    m_lengthAtPatternRun = 0;
     m_isComment = false;
     m_link.clear();
     m_noteId.clear();

@@ -56,5 +56,4 @@ private:
     bool m_isComment = false;
     QString m_link;
     QString m_noteId;
-    qsizetype m_lengthAtPatternRun = 0;
 };

@@ -3,11 +3,11 @@
 // not smooth edges; at two pixels per point the picture is scaled down for
 // the screen, which smooths them there. The library runs in a child process
 // ended at the time limit; inside it, its allocations go through a budget
-// and its player asks the deadline after every record.
+// and its player asks the deadline after every record. The WMF decoder module
+// (see lrvdecodermodule.h).
 
+#include "lrvdecodermodule.h"
 #include "lrvmetafile.h"
-
-#include "lrvmetafile_p.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <fcntl.h>
@@ -334,17 +335,20 @@ QByteArray playIsolated(const QByteArray &checked, const QSize &size)
 
 } // namespace
 
-QImage LRVMetafile::renderWmf(const QByteArray &checked, const QSize &size)
+LRV_DECODER_EXPORT bool lrvRenderWmf(const QByteArray *checked, const QSize *size, QImage *image)
 {
-    const QByteArray pixels = playIsolated(checked, size);
+    *image = QImage();
+    const QByteArray pixels = playIsolated(*checked, *size);
     if (pixels.isEmpty())
-        return QImage();
-    QImage image(size, QImage::Format_RGB32);
-    if (image.isNull())
-        return QImage();
-    for (int y = 0; y < size.height(); ++y) {
-        memcpy(image.scanLine(y), pixels.constData() + qsizetype(y) * size.width() * 4,
-               size_t(size.width()) * 4);
+        return false;
+    QImage result(*size, QImage::Format_RGB32);
+    if (result.isNull())
+        return false;
+    for (int y = 0; y < size->height(); ++y) {
+        memcpy(result.scanLine(y), pixels.constData() + qsizetype(y) * size->width() * 4,
+               size_t(size->width()) * 4);
     }
-    return image;
+    *image = result;
+    return true;
 }
+static_assert(std::is_same_v<decltype(&lrvRenderWmf), LRVRenderWmfFunction>);
