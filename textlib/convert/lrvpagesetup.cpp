@@ -60,7 +60,7 @@ void lrvApplyRtfPageSettings(const QByteArray &rtf, QTextDocument *document)
         return;
     static const char *const words[] = {"paperw", "paperh", "margl", "margr", "margt", "margb"};
     constexpr int WordCount = 6;
-    long long values[WordCount];
+    long long values[WordCount] = {};
     bool found[WordCount] = {};
     int foundCount = 0;
 
