@@ -5,6 +5,7 @@
 #include "lrvtextrtfreader.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFont>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -46,6 +47,17 @@ inline RtfReadResult readRtf(const QByteArray &rtf, bool removeInvalidCharacters
 {
     return readRtf(rtf, removeInvalidCharacters, [](LRVTextRtfReader &) {});
 }
+
+#ifdef LRV_TEST_DATA_DIR
+// The bytes of a file in the test's data folder; empty when it cannot be read.
+inline QByteArray readFixture(const QString &name)
+{
+    QFile file(QStringLiteral(LRV_TEST_DATA_DIR "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+#endif
 
 // The text of a run as the writer writes it: runs in AllUppercase or
 // AllLowercase are written in capitals or small letters, without the

@@ -39,14 +39,6 @@ private slots:
 
 namespace {
 
-QByteArray fixture(const QString &name)
-{
-    QFile file(QStringLiteral(LRV_TEST_DATA_DIR "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
 QByteArray document(const QByteArray &body)
 {
     return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Liberation Serif;}"
@@ -100,7 +92,7 @@ void TestRtfLegacyLists::fixtureLabels()
     QFETCH(QString, file);
     QFETCH(QStringList, labels);
 
-    const RtfReadResult result = readRtf(fixture(file));
+    const RtfReadResult result = readRtf(readFixture(file));
     QVERIFY2(result.ok, qPrintable(result.errorString));
     QCOMPARE(labelsOf(*result.document), labels);
 
@@ -279,7 +271,7 @@ void TestRtfLegacyLists::roundTripKeepsTheNumbers()
 {
     QFETCH(QString, file);
 
-    const RtfReadResult first = readRtf(fixture(file));
+    const RtfReadResult first = readRtf(readFixture(file));
     QVERIFY(first.ok);
     const QByteArray written = documentToRtf(first.document.get(), false, true, false, QString());
     // Written as lists of the list table, each paragraph with its \ls.

@@ -5,6 +5,7 @@
 
 #include "lrvdecodermodule.h"
 #include "picturefixtures.h"
+#include "rtftestutil.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -16,14 +17,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray fixture(const QString &name)
-{
-    QFile file(QStringLiteral(LRV_TEST_DATA_DIR "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
 
 QByteArray makePdf()
 {
@@ -82,8 +75,8 @@ void TestDecoderModules::pictureLeftOut_data()
     QTest::addColumn<QByteArray>("picture");
     QTest::addColumn<QString>("module");
 
-    const QByteArray wmf = fixture(QStringLiteral("drawing.wmf"));
-    const QByteArray emf = fixture(QStringLiteral("drawing.emf"));
+    const QByteArray wmf = readFixture(QStringLiteral("drawing.wmf"));
+    const QByteArray emf = readFixture(QStringLiteral("drawing.emf"));
     QVERIFY(!wmf.isEmpty() && !emf.isEmpty());
     QTest::newRow("PDF") << "{\\*\\lorvanepdf " + makePdf().toHex() + "}"
                          << QStringLiteral("lrvtext_pdfdecoder.so");

@@ -9,6 +9,7 @@
 #include "lrvmetafile.h"
 #include "lrvrtfconvert.h"
 #include "picturefixtures.h"
+#include "rtftestutil.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -21,14 +22,6 @@
 #include <cmath>
 
 namespace {
-
-QByteArray fixture(const QString &name)
-{
-    QFile file(QStringLiteral(LRV_TEST_DATA_DIR "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
 
 // The drawing as LibreOffice renders it from its SVG source, 4 cm x 3 cm.
 QImage referenceImage()
@@ -64,7 +57,7 @@ double meanDifference(const QImage &a, const QImage &b)
 // A WMF as RTF carries it: without the placeable header.
 QByteArray bareWmf()
 {
-    return fixture(QStringLiteral("drawing.wmf")).mid(22);
+    return readFixture(QStringLiteral("drawing.wmf")).mid(22);
 }
 
 // The size words Word writes for the 4 cm x 3 cm drawing.
@@ -80,7 +73,7 @@ QByteArray wordShapePicture(const QByteArray &shapeForm, const QByteArray &alter
 QByteArray emfWords()
 {
     return "\\emfblip\\bliptag-1289732{\\*\\blipuid ffb2517c00000000000000000000000}\r\n" +
-           hexLines(fixture(QStringLiteral("drawing.emf")));
+           hexLines(readFixture(QStringLiteral("drawing.emf")));
 }
 
 QByteArray wmfWords()
@@ -141,13 +134,13 @@ void TestMetafiles::decodedAndShown_data()
                                                      SizeWords + wmfWords() + "}}}}{\\shprslt x}}"
                                               << QStringLiteral("WMF") << false;
     QTest::newRow("DIB") << "{\\pict\\dibitmap0\\picw40\\pich30\\picwgoal2268\\pichgoal1701 " +
-                                hexLines(fixture(QStringLiteral("drawing.dib"))) + "}"
+                                hexLines(readFixture(QStringLiteral("drawing.dib"))) + "}"
                          << QStringLiteral("DIB") << true;
     // A palette bitmap drawn by the metafile, as pasted pictures and object
     // icons are.
     QTest::newRow("WMF holding an 8-bit bitmap")
         << "{\\pict\\wmetafile8\\picwgoal2268\\pichgoal1701 " +
-               hexLines(fixture(QStringLiteral("drawing-dib8.wmf"))) + "}"
+               hexLines(readFixture(QStringLiteral("drawing-dib8.wmf"))) + "}"
         << QStringLiteral("WMF") << true;
 }
 
@@ -213,7 +206,7 @@ void TestMetafiles::pictureChoice_data()
         << "{\\nonshppict{\\pict" + SizeWords + wmfWords() + "}}" << QStringLiteral("WMF");
     QTest::newRow("placeable WMF called EMF")
         << "{\\pict\\emfblip\\picwgoal2268\\pichgoal1701\r\n" +
-               hexLines(fixture(QStringLiteral("drawing.wmf"))) + "}"
+               hexLines(readFixture(QStringLiteral("drawing.wmf"))) + "}"
         << QStringLiteral("WMF");
     QTest::newRow("WMF with PNG bytes, shown as PNG")
         << "{\\pict\\wmetafile8\r\n" + hexLines(makePng()) + "}" << QString();
@@ -274,7 +267,7 @@ void TestMetafiles::cropping_data()
         << QSize(113, 85) << QSizeF(lrvTwipsToDocumentUnits(1134), lrvTwipsToDocumentUnits(851));
     QTest::newRow("DIB, the bottom third off")
         << "{\\pict\\dibitmap0\\picwgoal600\\pichgoal450\\piccropb150 " +
-               fixture(QStringLiteral("drawing.dib")).toHex() + "}"
+               readFixture(QStringLiteral("drawing.dib")).toHex() + "}"
         << QSize(40, 20) << QSizeF(40, 20);
 }
 
@@ -302,13 +295,13 @@ void TestMetafiles::originalKeptThroughWriter_data()
     QTest::addColumn<QByteArray>("original");
 
     QTest::newRow("EMF") << wordShapePicture(emfWords(), wmfWords()) << QByteArray("\\emfblip")
-                         << fixture(QStringLiteral("drawing.emf"));
+                         << readFixture(QStringLiteral("drawing.emf"));
     QTest::newRow("WMF, cropped") << "{\\pict\\picwgoal2268\\pichgoal1701\\piccropl567" +
                                          wmfWords() + "}"
                                   << QByteArray("\\wmetafile8") << bareWmf();
     QTest::newRow("DIB") << "{\\pict\\dibitmap0\\picwgoal600\\pichgoal450 " +
-                                fixture(QStringLiteral("drawing.dib")).toHex() + "}"
-                         << QByteArray("\\dibitmap0") << fixture(QStringLiteral("drawing.dib"));
+                                readFixture(QStringLiteral("drawing.dib")).toHex() + "}"
+                         << QByteArray("\\dibitmap0") << readFixture(QStringLiteral("drawing.dib"));
 }
 
 void TestMetafiles::originalKeptThroughWriter()
@@ -382,7 +375,7 @@ void TestMetafiles::hostileMetafiles_data()
     QTest::addColumn<bool>("emf");
 
     const QByteArray wmf = bareWmf();
-    const QByteArray emf = fixture(QStringLiteral("drawing.emf"));
+    const QByteArray emf = readFixture(QStringLiteral("drawing.emf"));
     QTest::newRow("WMF cut in a record") << wmf.left(wmf.size() / 2) << false;
     QTest::newRow("WMF record longer than the data")
         << wmfWith(le32(0x7FFFFFFF) + le16(0x0325), false) << false;
