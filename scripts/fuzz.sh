@@ -55,6 +55,8 @@ for target in "${targets[@]}"; do
   }
   corpus="$work/corpus-$target"
   artifacts="$work/artifacts-$target/"
+  # Inputs of earlier runs were kept already: only this run's are reported.
+  rm -rf "$artifacts"
   mkdir -p "$corpus" "$artifacts"
   case "$target" in
   fuzz_stylestream)
