@@ -50,6 +50,45 @@ bool convertWithOffice(QProcess &process, const QString &office, const QTemporar
     return process.waitForFinished(180000);
 }
 
+// Reads the RTF file at path into doc.
+bool readRtfFile(const QString &path, QTextDocument *doc)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QBuffer buffer;
+    buffer.setData(file.readAll());
+    LRVTextRtfReader reader(&buffer);
+    return reader.read(doc);
+}
+
+// The lines pdftotext lays out of a PDF.
+QStringList pdfLines(const QString &pdftotext, const QString &pdf)
+{
+    QProcess text;
+    text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!text.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
+}
+
+// What stands before item on the first line that ends with it (the item's
+// label as LibreOffice shows it), or a null string. With oneWord, a line
+// where more than one word stands before the item is passed over: the
+// item's text stands later in a longer line there.
+QString labelBefore(const QStringList &lines, const QString &item, bool oneWord)
+{
+    for (const QString &line : lines) {
+        const QString simplified = line.simplified();
+        if (!simplified.endsWith(item) || simplified.size() == item.size())
+            continue;
+        const QString label = simplified.left(simplified.size() - item.size()).simplified();
+        if (!oneWord || !label.contains(QLatin1Char(' ')))
+            return label;
+    }
+    return QString();
+}
+
 void buildDocument(QTextDocument *doc, bool withTable)
 {
     QTextCursor cursor(doc);
@@ -320,19 +359,11 @@ void TestInterop::qtDrawsLibreOfficesListLabels()
     const QString pdf = dir.filePath(QFileInfo(path).completeBaseName() + QLatin1String(".pdf"));
     if (!QFile::exists(pdf))
         QSKIP("LibreOffice made no PDF (no word processor installed)");
-    QProcess text;
-    text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    QVERIFY(text.waitForFinished(60000));
-    const QStringList officeLines =
-        QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QStringList officeLines = pdfLines(pdftotext, pdf);
+    QVERIFY(!officeLines.isEmpty());
 
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
     QTextDocument doc;
-    QBuffer buffer;
-    buffer.setData(file.readAll());
-    LRVTextRtfReader reader(&buffer);
-    QVERIFY(reader.read(&doc));
+    QVERIFY(readRtfFile(path, &doc));
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         const QTextList *list = block.textList();
         const QString item = block.text().simplified();
@@ -340,17 +371,9 @@ void TestInterop::qtDrawsLibreOfficesListLabels()
             continue;
         const QString label = list->itemText(block);
         QVERIFY2(!label.isEmpty(), qPrintable(item));
-        for (const QString &line : officeLines) {
-            const QString simplified = line.simplified();
-            if (!simplified.endsWith(item) || simplified.size() == item.size())
-                continue;
-            const QString officeLabel =
-                simplified.left(simplified.size() - item.size()).simplified();
-            if (officeLabel.contains(QLatin1Char(' ')))
-                continue; // not a label: the item's text stands later in a longer line
+        const QString officeLabel = labelBefore(officeLines, item, true);
+        if (!officeLabel.isNull())
             QCOMPARE(label, officeLabel);
-            break;
-        }
     }
 }
 
@@ -373,13 +396,8 @@ void TestInterop::libreOfficeShowsTheNumbersOfWrittenLegacyLists()
     if (office.isEmpty() || pdftotext.isEmpty())
         QSKIP("LibreOffice (soffice) or pdftotext is not installed");
 
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
     QTextDocument doc;
-    QBuffer buffer;
-    buffer.setData(file.readAll());
-    LRVTextRtfReader reader(&buffer);
-    QVERIFY(reader.read(&doc));
+    QVERIFY(readRtfFile(path, &doc));
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -393,11 +411,8 @@ void TestInterop::libreOfficeShowsTheNumbersOfWrittenLegacyLists()
     const QString pdf = dir.filePath(QStringLiteral("written.pdf"));
     if (!QFile::exists(pdf))
         QSKIP("LibreOffice made no PDF (no word processor installed)");
-    QProcess text;
-    text.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    QVERIFY(text.waitForFinished(60000));
-    const QStringList officeLines =
-        QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\n'));
+    const QStringList officeLines = pdfLines(pdftotext, pdf);
+    QVERIFY(!officeLines.isEmpty());
 
     int compared = 0;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
@@ -405,15 +420,7 @@ void TestInterop::libreOfficeShowsTheNumbersOfWrittenLegacyLists()
         const QString item = block.text().simplified();
         if (!list || item.isEmpty())
             continue;
-        QString officeLabel;
-        for (const QString &line : officeLines) {
-            const QString simplified = line.simplified();
-            if (simplified.endsWith(item) && simplified.size() > item.size()) {
-                officeLabel = simplified.left(simplified.size() - item.size()).simplified();
-                break;
-            }
-        }
-        QCOMPARE(officeLabel, listItemText(list, block));
+        QCOMPARE(labelBefore(officeLines, item, false), listItemText(list, block));
         ++compared;
     }
     QVERIFY(compared > 0);

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QtDebug>
 
+#include <iterator>
 #include <mutex>
 
 #include <dlfcn.h>
@@ -29,16 +30,17 @@ struct ModuleState
     bool tried = false;
 };
 
+// By LRVDecoderModule.
+const char *const ModuleFiles[] = {"lrvtext_pdfdecoder.so", "lrvtext_wmfdecoder.so",
+                                   "lrvtext_emfdecoder.so"};
+
 // Guarded by a std::mutex, whose locking the thread sanitizer sees.
 struct Modules
 {
     std::mutex mutex;
-    QString directory;     // set by lrvSetDecoderModuleDirectory
-    ModuleState states[3]; // by LRVDecoderModule
+    QString directory; // set by lrvSetDecoderModuleDirectory
+    ModuleState states[std::size(ModuleFiles)];
 };
-
-const char *const ModuleFiles[] = {"lrvtext_pdfdecoder.so", "lrvtext_wmfdecoder.so",
-                                   "lrvtext_emfdecoder.so"};
 
 Modules &modules()
 {

@@ -171,7 +171,6 @@ struct LRVRtfTableRecord
     // new cell before any is set (newCellFormat), which a cell's format is
     // made from, and the first character format of its first block when
     // nothing else is set (newFirstCharFormat).
-    bool hasTemplateRow = false;
     QTextCharFormat templateFormat;
     QTextCharFormat newCellFormat;
     QTextCharFormat newFirstCharFormat;

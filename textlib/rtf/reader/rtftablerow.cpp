@@ -543,14 +543,16 @@ void LRVRtfTableReader::startRowInPlace()
     QTextTable *table = record.table;
     if (!table)
         return;
-    if (record.reservedRows <= int(record.hasTemplateRow)) {
+    // Every batch ends in the template row, so it is the only reserved row
+    // left when a batch is used up.
+    if (record.reservedRows <= 1) {
         // A batch in proportion to the table: each batch rebuilds the grid
         // once, so the rebuilds cost about as much as the table itself.
         const int columns = qMax(1, table->columns());
         const int batch = qBound(1, table->rows() / 4 + 1, qMax(1, ReservedCellLimit / columns));
         if (!spend(tableSize(table) + qint64(batch) * columns))
             return;
-        if (record.hasTemplateRow) {
+        if (record.reservedRows == 1) {
             const std::vector<LRVRtfTableRecord::MadeCellFormat> &made = record.madeCellFormats;
             const QTextCharFormat wanted = made.empty() ? QTextCharFormat() : made.front().format;
             if (!wanted.isEmpty() && wanted != record.templateFormat) {
@@ -561,12 +563,9 @@ void LRVRtfTableReader::startRowInPlace()
                 }
             }
             table->insertRows(table->rows() - 1, batch);
-            record.reservedRows = batch + 1;
         } else {
             // Appended rows take the table's own format: the new cell format.
             table->appendRows(batch + 1);
-            record.reservedRows = batch + 1;
-            record.hasTemplateRow = true;
             record.templateFormat = QTextCharFormat();
             const QTextTableCell fresh = table->cellAt(table->rows() - 1, 0);
             record.newCellFormat = fresh.format();
@@ -576,6 +575,7 @@ void LRVRtfTableReader::startRowInPlace()
             record.newFirstCharFormat.clearProperty(QTextFormat::TableCellRowSpan);
             record.newFirstCharFormat.clearProperty(QTextFormat::TableCellColumnSpan);
         }
+        record.reservedRows = batch + 1;
     }
     const int row = table->rows() - record.reservedRows;
     const QTextTableCell cell = table->cellAt(row, 0);
@@ -729,7 +729,6 @@ void LRVRtfTableReader::dropReservedRows(LRVRtfOpenTable &open)
     QTextTable *table = record.table;
     const int reserved = record.reservedRows;
     record.reservedRows = 0;
-    record.hasTemplateRow = false;
     record.templateFormat = QTextCharFormat();
     if (!table || reserved <= 0 || reserved > table->rows())
         return;
