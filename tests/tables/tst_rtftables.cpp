@@ -27,6 +27,8 @@ class TestRtfTables : public QObject
 
 private slots:
     void cellBorders();
+    void firstCellWordsBeforeTableOpens_data();
+    void firstCellWordsBeforeTableOpens();
     void layout_data();
     void layout();
     void columnWidths_data();
@@ -576,6 +578,47 @@ void TestRtfTables::cellBorders()
     QCOMPARE(ruled.leftBorder(), 0.0);
     const QTextTableCellFormat plain = table->cellAt(0, 1).format().toTableCellFormat();
     QVERIFY(!plain.hasProperty(QTextFormat::TableCellBottomBorder));
+}
+
+void TestRtfTables::firstCellWordsBeforeTableOpens_data()
+{
+    QTest::addColumn<QByteArray>("definitions");
+
+    // Some writers open the table with \trgaph before any cell word; others
+    // start the row with cell words, which then come before any word that
+    // opens the table. Either way they describe the first cell.
+    const QByteArray first = "\\clbrdrb\\brdrs\\brdrw30\\brdrcf1\\clvertalc\\clpadl200\\clpadfl3";
+    QTest::newRow("table opened first") << "\\trgaph108" + first;
+    QTest::newRow("row words, then the cell's") << "\\trql\\trleft0" + first;
+    QTest::newRow("cell words only") << first;
+    QTest::newRow("colour before the width")
+        << QByteArray("\\clbrdrb\\brdrcf1\\brdrs\\brdrw30\\clvertalc\\clpadl200\\clpadfl3");
+}
+
+void TestRtfTables::firstCellWordsBeforeTableOpens()
+{
+    QFETCH(QByteArray, definitions);
+
+    const QByteArray rows = row(definitions + "\\cellx2000\\cellx4000", {"A", "B"}) +
+                            row(definitions + "\\cellx2000\\cellx4000", {"C", "D"});
+    const RtfReadResult result = readRtf(rtf(colorTable + rows + "\\pard x\\par "));
+    QVERIFY2(result.ok, qPrintable(result.errorString));
+    QTextTable *table = onlyTable(result);
+    QVERIFY(table);
+    QCOMPARE(layoutOf(table), QStringLiteral("A|B;C|D"));
+    // The first cell of each row has what its definition gives; the second
+    // cell has none of it.
+    for (int r = 0; r < 2; ++r) {
+        const QTextTableCellFormat given = table->cellAt(r, 0).format().toTableCellFormat();
+        QCOMPARE(given.bottomBorder(), lrvTwipsToDocumentUnits(30));
+        QCOMPARE(given.bottomBorderStyle(), QTextFrameFormat::BorderStyle_Solid);
+        QCOMPARE(given.bottomBorderBrush().color(), QColor(255, 0, 0));
+        QCOMPARE(given.verticalAlignment(), QTextCharFormat::AlignMiddle);
+        QCOMPARE(given.leftPadding(), lrvTwipsToDocumentUnits(200));
+        const QTextTableCellFormat plain = table->cellAt(r, 1).format().toTableCellFormat();
+        QVERIFY(!plain.hasProperty(QTextFormat::TableCellBottomBorder));
+        QCOMPARE(plain.verticalAlignment(), QTextCharFormat::AlignTop);
+    }
 }
 
 void TestRtfTables::wordProcessorFixture()

@@ -86,18 +86,19 @@ int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
                 format.setBorder(lrvTwipsToDocumentUnits(DefaultBorderTwips));
         }
         break;
-    case KwBrdrcf:
+    case KwBrdrcf: {
+        const QColor color = word.hasParameter && d.colors.contains(n)
+                                 ? d.colors.color(n)
+                                 : d.defaultCharFormat.foreground().color();
         if (frameBorderTarget()) {
             QTextTableFormat &format = innermost()->tableFormat;
             format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-            const QColor color = word.hasParameter && d.colors.contains(n)
-                                     ? d.colors.color(n)
-                                     : d.defaultCharFormat.foreground().color();
             format.setBorderBrush(QBrush(color));
-            if (LRVRtfCellBorder *side = cellBorderTarget())
-                side->color = color;
         }
+        if (LRVRtfCellBorder *side = cellBorderTarget())
+            side->color = color;
         break;
+    }
     case KwBrdrnil:
         if (frameBorderTarget()) {
             QTextTableFormat &format = innermost()->tableFormat;
@@ -127,12 +128,10 @@ int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
     case KwClvertalt:
     case KwClvertalc:
     case KwClvertalb:
-        if (LRVRtfOpenTable *table = innermost()) {
-            pendingDefinition(*table).verticalAlignment =
-                word.id == KwClvertalt   ? QTextCharFormat::AlignTop
-                : word.id == KwClvertalc ? QTextCharFormat::AlignMiddle
-                                         : QTextCharFormat::AlignBottom;
-        }
+        cellDefinitionTarget().verticalAlignment =
+            word.id == KwClvertalt   ? QTextCharFormat::AlignTop
+            : word.id == KwClvertalc ? QTextCharFormat::AlignMiddle
+                                     : QTextCharFormat::AlignBottom;
         break;
     case KwClcbpat:
         if (LRVRtfOpenTable *table = innermostOrOpen()) {
@@ -185,16 +184,16 @@ int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
     case KwClpadr:
     case KwClpadb:
     case KwClpadl:
-        cellPaddingTarget().padding[word.id == KwClpadt   ? 0
-                                    : word.id == KwClpadr ? 1
-                                    : word.id == KwClpadb ? 2
-                                                          : 3] = qBound(0, n, MaxPaddingTwips);
+        cellDefinitionTarget().padding[word.id == KwClpadt   ? 0
+                                       : word.id == KwClpadr ? 1
+                                       : word.id == KwClpadb ? 2
+                                                             : 3] = qBound(0, n, MaxPaddingTwips);
         break;
     case KwClpadft:
     case KwClpadfr:
     case KwClpadfb:
     case KwClpadfl:
-        cellPaddingTarget().paddingUnit[word.id - KwClpadft] = n;
+        cellDefinitionTarget().paddingUnit[word.id - KwClpadft] = n;
         break;
     case KwCell:
     case KwNestcell:
@@ -233,10 +232,10 @@ LRVRtfOpenTable *LRVRtfTableReader::innermostOrOpen()
     return innermost();
 }
 
-LRVRtfCellDef &LRVRtfTableReader::cellPaddingTarget()
+LRVRtfCellDef &LRVRtfTableReader::cellDefinitionTarget()
 {
     LRVRtfOpenTable *table = innermost();
-    return table ? pendingDefinition(*table) : heldCellPadding;
+    return table ? pendingDefinition(*table) : heldCellDefinition;
 }
 
 void LRVRtfTableReader::applyPreferredWidth(LRVRtfOpenTable &table)
@@ -269,9 +268,9 @@ void LRVRtfTableReader::setSolidBorder(QTextTableFormat &format)
 
 LRVRtfCellBorder *LRVRtfTableReader::cellBorderTarget()
 {
-    if (!borderTargetIsCell || cellBorderSide < 0 || tableStack.empty())
+    if (!borderTargetIsCell || cellBorderSide < 0)
         return nullptr;
-    return &pendingDefinition(*innermost()).borders[cellBorderSide];
+    return &cellDefinitionTarget().borders[cellBorderSide];
 }
 
 bool LRVRtfTableReader::frameBorderTarget() const
@@ -337,11 +336,14 @@ void LRVRtfTableReader::ensureTableDepth(int depth)
         // Row words that came before any table was open belong to the row
         // that opens the table.
         table->rowWords = std::exchange(heldRowWords, LRVRtfRowWords());
-        const LRVRtfCellDef held = std::exchange(heldCellPadding, LRVRtfCellDef());
-        std::copy(std::begin(held.padding), std::end(held.padding),
-                  std::begin(table->cellDefs.last().padding));
+        // So do the first cell's definition words that came before it.
+        const LRVRtfCellDef held = std::exchange(heldCellDefinition, LRVRtfCellDef());
+        LRVRtfCellDef &first = table->cellDefs.last();
+        std::copy(std::begin(held.padding), std::end(held.padding), std::begin(first.padding));
         std::copy(std::begin(held.paddingUnit), std::end(held.paddingUnit),
-                  std::begin(table->cellDefs.last().paddingUnit));
+                  std::begin(first.paddingUnit));
+        std::copy(std::begin(held.borders), std::end(held.borders), std::begin(first.borders));
+        first.verticalAlignment = held.verticalAlignment;
         if (table->rowWords.alignment != 0)
             table->tableFormat.setAlignment(Qt::Alignment(table->rowWords.alignment));
         applyPreferredWidth(*table);
@@ -436,5 +438,5 @@ void LRVRtfTableReader::finishRead()
     cellCursor.reset();
     workSpent = 0;
     heldRowWords = LRVRtfRowWords();
-    heldCellPadding = LRVRtfCellDef();
+    heldCellDefinition = LRVRtfCellDef();
 }

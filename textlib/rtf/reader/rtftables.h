@@ -128,9 +128,11 @@ private:
     LRVRtfRowWords &rowWords();
     // A table width given as a share of the text width goes on the table.
     void applyPreferredWidth(LRVRtfOpenTable &table);
-    // The pending cell definition for padding words, or while no table is
-    // open the padding held for the first cell of the table that opens next.
-    LRVRtfCellDef &cellPaddingTarget();
+    // The pending cell definition, or while no table is open the definition
+    // held for the first cell of the table that opens next: a row's first
+    // definition words (padding, borders, vertical alignment) may come
+    // before any word that opens the table.
+    LRVRtfCellDef &cellDefinitionTarget();
     bool frameBorderTarget() const;
     // The borders a cell definition gives, on the cell's format.
     static void applyCellBorders(QTextCharFormat &format, const LRVRtfCellDef &def);
@@ -155,5 +157,5 @@ private:
     LRVRtfCellBorder *cellBorderTarget();
     qint64 workSpent = 0;
     LRVRtfRowWords heldRowWords;
-    LRVRtfCellDef heldCellPadding;
+    LRVRtfCellDef heldCellDefinition;
 };
