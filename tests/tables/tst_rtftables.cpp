@@ -27,6 +27,8 @@ class TestRtfTables : public QObject
 
 private slots:
     void cellBorders();
+    void cellSideStyles_data();
+    void cellSideStyles();
     void firstCellWordsBeforeTableOpens_data();
     void firstCellWordsBeforeTableOpens();
     void layout_data();
@@ -578,6 +580,41 @@ void TestRtfTables::cellBorders()
     QCOMPARE(ruled.leftBorder(), 0.0);
     const QTextTableCellFormat plain = table->cellAt(0, 1).format().toTableCellFormat();
     QVERIFY(!plain.hasProperty(QTextFormat::TableCellBottomBorder));
+}
+
+void TestRtfTables::cellSideStyles_data()
+{
+    QTest::addColumn<QByteArray>("definitions");
+    QTest::addColumn<double>("width"); // of the bottom side; 0: not drawn
+
+    const double ruled = lrvTwipsToDocumentUnits(20);
+    QTest::newRow("single line") << QByteArray("\\clbrdrb\\brdrs\\brdrw20") << ruled;
+    // Borderless tables name every side with a style that draws nothing.
+    QTest::newRow("brdrnone") << QByteArray("\\clbrdrb\\brdrnone") << 0.0;
+    QTest::newRow("brdrtbl") << QByteArray("\\clbrdrb\\brdrtbl") << 0.0;
+    QTest::newRow("brdrnil") << QByteArray("\\clbrdrb\\brdrs\\brdrw20\\brdrnil") << 0.0;
+    // Diagonal lines are described after the sides; their words leave the
+    // last side as it was.
+    QTest::newRow("diagonals drawn nothing")
+        << QByteArray("\\clbrdrb\\brdrs\\brdrw20\\cldgll\\brdrnone\\cldglu\\brdrnone") << ruled;
+    QTest::newRow("diagonal with a width")
+        << QByteArray("\\clbrdrb\\brdrs\\brdrw20\\cldglu\\brdrs\\brdrw60") << ruled;
+}
+
+void TestRtfTables::cellSideStyles()
+{
+    QFETCH(QByteArray, definitions);
+    QFETCH(double, width);
+
+    const RtfReadResult result =
+        readRtf(rtf(row("\\trgaph108" + definitions + "\\cellx2000", {"A"}) + "\\pard x\\par "));
+    QVERIFY2(result.ok, qPrintable(result.errorString));
+    QTextTable *table = onlyTable(result);
+    QVERIFY(table);
+    const QTextTableCellFormat format = table->cellAt(0, 0).format().toTableCellFormat();
+    QCOMPARE(format.bottomBorder(), width);
+    QCOMPARE(format.bottomBorderStyle(),
+             width > 0 ? QTextFrameFormat::BorderStyle_Solid : QTextFrameFormat::BorderStyle_None);
 }
 
 void TestRtfTables::firstCellWordsBeforeTableOpens_data()

@@ -238,6 +238,10 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwBrdrs:
     case KwBrdrcf:
     case KwBrdrnil:
+    case KwBrdrnone:
+    case KwBrdrtbl:
+    case KwCldglu:
+    case KwCldgll:
     case KwClshdrawnil:
     case KwClcbpat:
     case KwNestcell:

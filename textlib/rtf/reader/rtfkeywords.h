@@ -376,6 +376,11 @@ enum LRVRtfKeyword : int {
     // Preferred cell width and its unit.
     KwClftsWidth = 418,
     KwClwWidth = 419,
+    // Border styles that draw no line; a cell's diagonal borders.
+    KwBrdrnone = 420,
+    KwBrdrtbl = 421,
+    KwCldglu = 422,
+    KwCldgll = 423,
     // Text boxes, drawing objects, embedded objects and the information group.
     KwShptxt = 320,
     KwShpgrp = 321,
@@ -394,7 +399,7 @@ enum LRVRtfKeyword : int {
 };
 
 // Number of words in the table.
-constexpr int LRVRtfKeywordCount = 374;
+constexpr int LRVRtfKeywordCount = 378;
 
 // Makes sure the two maps are filled. They are built once per process, on the
 // first use of any function here, and are read-only afterwards, so lookups

@@ -69,6 +69,12 @@ int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
         if (LRVRtfCellBorder *side = cellBorderTarget())
             *side = LRVRtfCellBorder{true, false, 0.0, QColor()};
         break;
+    case KwCldglu:
+    case KwCldgll:
+        // The border words that follow describe a diagonal line, which a
+        // cell here does not draw; they leave the cell's sides alone.
+        cellBorderSide = -1;
+        break;
     case KwBrdrw:
         if (frameBorderTarget()) {
             QTextTableFormat &format = innermost()->tableFormat;
@@ -106,6 +112,12 @@ int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
             format.clearProperty(QTextFormat::FrameBorder);
             format.clearProperty(QTextFormat::FrameBorderBrush);
         }
+        if (LRVRtfCellBorder *side = cellBorderTarget())
+            side->none = true;
+        break;
+    case KwBrdrnone:
+    case KwBrdrtbl:
+        // A cell side in a style that draws no line: no border on that side.
         if (LRVRtfCellBorder *side = cellBorderTarget())
             side->none = true;
         break;
