@@ -47,10 +47,17 @@ void TestRtfColorTable::textColor_data()
         << QByteArray("{\\rtf1" + autoRed + "\\cf1 a\\cf2 x}") << QColor(Qt::red) << none;
     QTest::newRow("negative index changes nothing")
         << QByteArray("{\\rtf1" + autoRed + "\\cf1 a\\cf-1 x}") << QColor(Qt::red) << none;
-    QTest::newRow("chcfpat and strikec set the text colour")
+    QTest::newRow("strikec sets the text colour")
         << QByteArray("{\\rtf1{\\colortbl;\\red0\\green0\\blue255;\\red0\\green255\\blue0;}"
-                      "\\chcfpat1 a\\strikec2 x}")
+                      "\\cf1 a\\strikec2 x}")
         << QColor(Qt::green) << none;
+    // \chcfpat colours a shading pattern's lines, never the text.
+    QTest::newRow("chcfpat leaves the text colour")
+        << QByteArray("{\\rtf1{\\colortbl;\\red0\\green0\\blue255;\\red0\\green255\\blue0;}"
+                      "\\cf2\\chshdng0\\chcfpat1\\chcbpat1 x}")
+        << QColor(Qt::green) << none;
+    QTest::newRow("chcfpat0 does not remove it")
+        << QByteArray("{\\rtf1" + autoRed + "\\cf1\\chcfpat0 x}") << QColor(Qt::red) << none;
     QTest::newRow("components clamped")
         << QByteArray("{\\rtf1{\\colortbl;\\red300\\green-5\\blue128;}\\cf1 x}")
         << QColor(255, 0, 128) << none;

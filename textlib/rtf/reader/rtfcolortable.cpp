@@ -63,9 +63,13 @@ int LRVRtfColorTableReader::handleWord(const LRVRtfControlWord &word)
         addComponent(word.hasParameter ? word.parameter : 0);
         break;
     case KwCf:
-    case KwChcfpat:
     case KwStrikec:
         setTextColor(word.parameter);
+        break;
+    case KwChcfpat:
+        // The colour of a character shading pattern's lines, not of the
+        // text: writers give it beside \cf ("\cf8\chshdng0\chcfpat0" is
+        // white text on plain shading). Shading patterns are not drawn.
         break;
     case KwCb:
     case KwHighlight:
