@@ -109,8 +109,15 @@ void TestRtfEncodings::decodedText_data()
         << QByteArray("{\\rtf1\\ansi" + fontTable("{\\f3\\fcharset128 Liberation Sans;}") +
                       "\\f3\\'82\\'a0}")
         << QString::fromUtf8("\u3042");
-    QTest::newRow("upr group skipped with its ud part")
-        << QByteArray("{\\rtf1 a{\\upr b{\\*\\ud c}}d}") << QStringLiteral("ad");
+    // \upr holds an 8-bit and a Unicode version of the same content; only
+    // the \ud one is read.
+    QTest::newRow("upr reads its ud part only")
+        << QByteArray("{\\rtf1 a{\\upr b{\\*\\ud c}}d}") << QStringLiteral("acd");
+    QTest::newRow("upr versions in groups")
+        << QByteArray("{\\rtf1 a{\\upr{[G]}{\\*\\ud{[\\uc0\\u915]}}}b}")
+        << QString::fromUtf8("a[\u0393]b");
+    QTest::newRow("upr group without ud part")
+        << QByteArray("{\\rtf1 a{\\upr{b{\\i c}}}d}") << QStringLiteral("ad");
     QTest::newRow("unicode escape with code-page fallback")
         << QByteArray("{\\rtf1\\ansi" + cyrillicFont + "\\f1\\uc1\\u1041\\'c1!}")
         << QString::fromUtf8("\u0411!");
@@ -137,6 +144,10 @@ void TestRtfEncodings::fontFamilies_data()
                                 "{\\f1\\fswiss Liberation Sans;}") +
                       "\\f1 x}")
         << "x" << QStringList{"Liberation Sans"};
+    QTest::newRow("font table in an upr group: its ud version")
+        << QByteArray("{\\rtf1{\\upr" + fontTable("{\\f0 Liberation Serif;}") + "{\\*\\ud" +
+                      fontTable("{\\f0 Liberation Mono;}") + "}}\\f0 x}")
+        << "x" << QStringList{"Liberation Mono"};
     QTest::newRow("entries separated by f in one group")
         << QByteArray("{\\rtf1{\\fonttbl\\f0 Liberation Serif;\\f1 Liberation Mono;}\\f0 x\\f1 y}")
         << "y" << QStringList{"Liberation Mono"};

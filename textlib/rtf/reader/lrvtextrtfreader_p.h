@@ -209,6 +209,10 @@ public:
     int imageCounter = 0;
     int destination = DestBody;
     int skipDepth = 0;
+    // The group depth of the \upr group being read, or -1; whether the group
+    // just opened inside it has not yet shown whether it is the \ud version.
+    int uprDepth = -1;
+    bool uprChildUndecided = false;
     int ucCount = 1;
     bool ignorable = false;
 

@@ -19,6 +19,13 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     // The scan pass acts on the tokenizer's own words only.
     if (handleTokenizerWord(word, &result) || scanOnly)
         return result;
+    // A group inside an \upr group is read only when it is the \ud version.
+    if (uprChildUndecided) {
+        uprChildUndecided = false;
+        if (id != KwUd)
+            skipGroup();
+        return NoError;
+    }
     // Inside a shape only its own words and what carries content count;
     // inside the information group only its strings.
     if (shapes.passesOver(id) || settings.passesOver(id))
@@ -41,8 +48,13 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwNone:
         return AssertionError;
 
-    // Words that skip the rest of their group.
+    // Two versions of one destination: {\upr{8-bit}{\*\ud{Unicode}}}. The
+    // Unicode version is read; the rest of the group is passed over.
     case KwUpr:
+        uprDepth = int(destinationStack.size());
+        return NoError;
+
+    // Words that skip the rest of their group.
     case KwAtnref:
     case KwAtnid:
     case KwAtnauthor:

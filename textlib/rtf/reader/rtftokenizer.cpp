@@ -304,6 +304,12 @@ int LRVTextRtfReaderPrivate::parseControl()
 
 void LRVTextRtfReaderPrivate::pushGroup()
 {
+    // A group inside an \upr version that is not \ud: the version is passed
+    // over with it.
+    if (uprChildUndecided) {
+        uprChildUndecided = false;
+        skipGroup();
+    }
     if (skipDepth != 0) {
         ++skipDepth;
         return;
@@ -315,10 +321,12 @@ void LRVTextRtfReaderPrivate::pushGroup()
     dataModeStack.append(dataMode);
     pendingTextStack.append(pendingText);
     pendingText.clear();
+    uprChildUndecided = uprDepth >= 0 && destinationStack.size() == uprDepth + 1;
 }
 
 int LRVTextRtfReaderPrivate::popGroup()
 {
+    uprChildUndecided = false;
     if (skipDepth != 0) {
         const int depth = skipDepth--;
         if (depth > 1)
@@ -332,6 +340,8 @@ int LRVTextRtfReaderPrivate::popGroup()
     if (destination != DestBody || insideNote())
         releaseCursor();
     endGroup();
+    if (uprDepth >= 0 && destinationStack.size() <= uprDepth)
+        uprDepth = -1;
     currentCharFormat = charFormatStack.takeLast();
     fontCodePage = fontCodePageStack.takeLast();
     dataMode = dataModeStack.takeLast();
@@ -359,7 +369,10 @@ void LRVTextRtfReaderPrivate::cleanInvalidCharacters(QString &text) const
 
 void LRVTextRtfReaderPrivate::flushText()
 {
-    if (skipDepth != 0 || scanOnly) {
+    // Text of an \upr group belongs to its 8-bit version unless it is in
+    // the \ud group.
+    if (skipDepth != 0 || scanOnly || uprChildUndecided ||
+        (uprDepth >= 0 && destinationStack.size() == uprDepth)) {
         pendingText.clear();
         return;
     }
