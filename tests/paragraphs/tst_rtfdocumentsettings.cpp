@@ -39,8 +39,11 @@ QByteArray rtf(const QByteArray &body)
 void TestRtfDocumentSettings::defaultTab_data()
 {
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<double>("points"); // tab distance; 0: Qt's default is kept
+    QTest::addColumn<double>("points"); // tab distance
 
+    // Without \deftab a document's tabs are half an inch apart, as RTF
+    // defines; the writer then gives no \deftab either.
+    QTest::newRow("none given") << QByteArray("x") << 36.0;
     QTest::newRow("half inch") << QByteArray("\\deftab720 x") << 36.0;
     QTest::newRow("last one wins") << QByteArray("\\deftab720\\deftab360 x") << 18.0;
     QTest::newRow("inside a group") << QByteArray("{\\deftab1440} x") << 72.0;
@@ -56,6 +59,12 @@ void TestRtfDocumentSettings::defaultTab()
     const QTextOption option = result.document->defaultTextOption();
     QCOMPARE(option.tabStopDistance(), points * lrvDocumentUnitsPerPoint());
     QCOMPARE(option.flags(), QTextOption::Flags());
+
+    const QByteArray written = documentToRtf(result.document.get(), false, true, false, QString());
+    const int twips = qRound(points * 20);
+    QCOMPARE(written.contains("\\deftab"), twips != 720);
+    if (twips != 720)
+        QVERIFY(written.contains("\\deftab" + QByteArray::number(twips)));
 }
 
 void TestRtfDocumentSettings::ignoredWords_data()

@@ -1,5 +1,6 @@
 #include "lrvtextrtfreader.h"
 
+#include "lrvdocumentunits.h"
 #include "lrvfontregistry.h"
 #include "lrvformatproperties.h"
 #include "lrvtextrtfreader_p.h"
@@ -104,6 +105,8 @@ bool LRVTextRtfReader::read(QTextDocument *document, bool removeInvalidCharacter
 namespace {
 // RTF's size for text without \fs.
 constexpr qreal DefaultFontPointSize = 12.0;
+// RTF's tab distance where a document gives no \deftab: half an inch.
+constexpr int DefaultTabTwips = 720;
 } // namespace
 
 bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvalidCharacters,
@@ -138,6 +141,11 @@ bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvali
 
     const bool undoWasEnabled = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
+
+    // Tab stops are half an inch apart unless \deftab says otherwise.
+    QTextOption tabs = document->defaultTextOption();
+    tabs.setTabStopDistance(lrvTwipsToDocumentUnits(DefaultTabTwips));
+    document->setDefaultTextOption(tabs);
 
     QTextCursor cursor(document);
     d->setCursor(&cursor);
