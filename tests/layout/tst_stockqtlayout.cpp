@@ -10,12 +10,14 @@
 #include "lrvrtfconvert.h"
 #include "rtftestutil.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextList>
 #include <QtTest>
 
@@ -67,6 +69,8 @@ private slots:
     void indents_data();
     void indents();
     void rightIndent();
+    void tabStopsFromTheTextEdge_data();
+    void tabStopsFromTheTextEdge();
     void raisedAndLoweredText_data();
     void raisedAndLoweredText();
     void listNumbers();
@@ -118,6 +122,46 @@ void TestStockQtLayout::rightIndent()
     QVERIFY(lines.size() > 1);
     for (const LRVLaidOutLine &line : lines)
         QVERIFY(line.x + line.naturalWidth <= TextWidth - 192 * px);
+}
+
+void TestStockQtLayout::tabStopsFromTheTextEdge_data()
+{
+    QTest::addColumn<QByteArray>("words");
+    QTest::addColumn<int>("stop");   // twips from the text area's left edge
+    QTest::addColumn<bool>("right"); // a right tab: the text after it ends there
+
+    QTest::newRow("no indent") << QByteArray("\\tx2880 ") << 2880 << false;
+    QTest::newRow("left indent") << QByteArray("\\li1440\\tx2880 ") << 2880 << false;
+    QTest::newRow("hanging first line") << QByteArray("\\fi-720\\li1440\\tx1440 ") << 1440 << false;
+    QTest::newRow("first-line indent") << QByteArray("\\fi720\\tx2880 ") << 2880 << false;
+    QTest::newRow("indent given after the stop") << QByteArray("\\tx2880\\li720 ") << 2880 << false;
+    // A table of contents line: the page number against the right stop.
+    QTest::newRow("right stop of an indented line")
+        << QByteArray("\\li480\\tqr\\tx6000 ") << 6000 << true;
+}
+
+void TestStockQtLayout::tabStopsFromTheTextEdge()
+{
+    QFETCH(QByteArray, words);
+    QFETCH(int, stop);
+    QFETCH(bool, right);
+
+    // RTF measures tab stops from the text area's edge, Qt from where the
+    // line starts.
+    const RtfReadResult result = readRtf(page(words + "A\\tab B\\par "));
+    QVERIFY(result.ok);
+    QTextDocument *doc = result.document.get();
+    doc->setTextWidth(TextWidth);
+    const QTextBlock block = doc->begin();
+    doc->documentLayout()->blockBoundingRect(block);
+    QVERIFY(block.layout() && block.layout()->lineCount() == 1);
+    const QTextLine line = block.layout()->lineAt(0);
+    const int after = right ? block.length() - 1 : block.text().indexOf(QLatin1Char('B'));
+    QVERIFY(qAbs(line.cursorToX(after) - lrvTwipsToDocumentUnits(stop)) < 0.5);
+
+    // The writer gives the stop back where the file had it.
+    const QByteArray written = documentToRtf(doc, false, true, false, QString());
+    QVERIFY2(written.contains("\\tx" + QByteArray::number(stop)), written.constData());
 }
 
 void TestStockQtLayout::raisedAndLoweredText_data()

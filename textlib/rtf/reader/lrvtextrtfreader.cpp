@@ -3,6 +3,7 @@
 #include "lrvdocumentunits.h"
 #include "lrvfontregistry.h"
 #include "lrvformatproperties.h"
+#include "lrvtabstops.h"
 #include "lrvtextrtfreader_p.h"
 
 #include <QCoreApplication>
@@ -23,25 +24,39 @@ LRVTextRtfReaderPrivate::~LRVTextRtfReaderPrivate() = default;
 
 namespace {
 
-// Turns the page breaks recorded after blocks during the read into breaks
-// before the following blocks.
-void normalisePageBreaks(QTextDocument *document)
+// The last pass over the blocks, once lists have their indents: turns the
+// page breaks recorded after blocks during the read into breaks before the
+// following blocks, and, when tabs were read, measures each block's tab
+// positions from where Qt starts its first line instead of from the text
+// area's edge.
+void finishBlocks(QTextDocument *document, bool tabsRead)
 {
     QTextCursor cursor(document);
     bool breakBefore = false;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
+        bool changed = false;
         QTextFormat::PageBreakFlags policy = format.pageBreakPolicy();
         const bool breakAfter = policy.testFlag(QTextFormat::PageBreak_AlwaysAfter);
-        if (!breakAfter && !breakBefore)
+        if (breakAfter || breakBefore) {
+            policy.setFlag(QTextFormat::PageBreak_AlwaysAfter, false);
+            if (breakBefore)
+                policy |= QTextFormat::PageBreak_AlwaysBefore;
+            format.setPageBreakPolicy(policy);
+            changed = true;
+        }
+        breakBefore = breakAfter;
+        if (tabsRead && format.hasProperty(QTextFormat::TabPositions)) {
+            const qreal origin = lrvTabOrigin(format, block.textList(), document);
+            if (origin != 0) {
+                format.setTabPositions(lrvShiftedTabs(format.tabPositions(), -origin));
+                changed = true;
+            }
+        }
+        if (!changed)
             continue;
-        policy.setFlag(QTextFormat::PageBreak_AlwaysAfter, false);
-        if (breakBefore)
-            policy |= QTextFormat::PageBreak_AlwaysBefore;
-        format.setPageBreakPolicy(policy);
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
-        breakBefore = breakAfter;
     }
 }
 
@@ -167,7 +182,7 @@ bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvali
     option.setFlags(QTextOption::Flags());
     document->setDefaultTextOption(option);
 
-    normalisePageBreaks(document);
+    finishBlocks(document, d->paragraphs.tabsRead());
 
     document->setUndoRedoEnabled(undoWasEnabled);
 

@@ -93,6 +93,7 @@ void LRVRtfParagraphReader::reset()
 {
     pendingTabKind = LeftTab;
     contextualSpacingSeen = false;
+    tabStopSeen = false;
 }
 
 int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
@@ -295,6 +296,7 @@ void LRVRtfParagraphReader::addTabStop(int twips)
     QList<QTextOption::Tab> tabs = format.tabPositions();
     if (tabs.size() >= MaxTabStops)
         return;
+    tabStopSeen = true;
     const qreal position = lrvTwipsToDocumentUnits(twips);
     switch (kind) {
     case RightTab:

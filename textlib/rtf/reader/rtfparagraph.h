@@ -22,6 +22,9 @@ public:
     // After the read: no space between consecutive paragraphs of one style
     // that ask for it (\contextualspace), as Qt lays them out.
     void applyContextualSpacing();
+    // Whether any tab stop was read (their positions are measured from the
+    // text area's edge until the read's last pass).
+    bool tabsRead() const { return tabStopSeen; }
 
     // Tab stops kept per paragraph; further \tx words are ignored. Real
     // documents stay far below this, and it keeps appending a stop (which
@@ -49,4 +52,5 @@ private:
     LRVTextRtfReaderPrivate &d;
     int pendingTabKind = LeftTab;
     bool contextualSpacingSeen = false;
+    bool tabStopSeen = false;
 };

@@ -185,7 +185,10 @@ public:
     // them and are written there as text boxes.
     void writePendingTextBoxes();
     void writeTextBox(QTextFrame *frame);
-    void writeParagraphProperties(const QTextBlockFormat &format, const QTextList *list);
+    // tabOrigin: where the format's tab positions are measured from (a
+    // block's, see lrvTabOrigin; 0 for a style's, which are the file's own).
+    void writeParagraphProperties(const QTextBlockFormat &format, const QTextList *list,
+                                  qreal tabOrigin);
     LRVParagraphIndents paragraphIndents(const QTextBlockFormat &format,
                                          const QTextList *list) const;
     void writeStyleReference(const QTextFormat &format, bool writeDefault);

@@ -247,7 +247,7 @@ void LRVTextRtfWriterPrivate::writeStyleSheet()
         }
         flushDelimiter();
         if (appliesToBlock)
-            writeParagraphProperties(style.blockFormat, nullptr);
+            writeParagraphProperties(style.blockFormat, nullptr, 0.0);
         if (appliesToChar)
             writeCharacterProperties(style.charFormat);
         if (style.name.startsWith(QLatin1String("Heading "), Qt::CaseInsensitive)) {

@@ -8,6 +8,7 @@
 
 #include "lrvformatproperties.h"
 #include "lrvrtfconvert.h"
+#include "lrvtabstops.h"
 #include "lrvtextrtfwriter_p.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -273,7 +274,8 @@ void LRVTextRtfWriterPrivate::writeRun(const QString &text, const QTextCharForma
             writeNoteContent(*this, format.anchorHref(), false);
         } else {
             const QString noteText = inlineNoteText(*this, text);
-            writeParagraphProperties(block.blockFormat(), block.textList());
+            writeParagraphProperties(block.blockFormat(), block.textList(),
+                                     lrvTabOrigin(block.blockFormat(), block.textList(), document));
             writeRunText(noteText, format, true, false);
         }
     } else if (e & 4) {
@@ -326,7 +328,8 @@ void LRVTextRtfWriterPrivate::writeRun(const QString &text, const QTextCharForma
             const QString noteText = inlineNoteText(*this, text);
             QTextBlockFormat paragraph = block.blockFormat();
             setFootnoteIndents(paragraph, footnoteIndent(*this));
-            writeParagraphProperties(paragraph, block.textList());
+            writeParagraphProperties(paragraph, block.textList(),
+                                     lrvTabOrigin(block.blockFormat(), block.textList(), document));
             writeRunText(noteText, format, true, true);
         }
     } else if (e & 32) {

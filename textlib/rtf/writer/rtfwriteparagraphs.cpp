@@ -7,6 +7,7 @@
 
 #include "lrvdocumentunits.h"
 #include "lrvformatproperties.h"
+#include "lrvtabstops.h"
 #include "lrvtextrtfwriter_p.h"
 
 #include <QTextBlock>
@@ -108,7 +109,7 @@ void LRVTextRtfWriterPrivate::writeParagraph(const QTextBlock &block)
 
     QTextList *list = block.textList();
     if (newProperties) {
-        writeParagraphProperties(format, list);
+        writeParagraphProperties(format, list, lrvTabOrigin(format, list, document));
         if (tableDepth == 0) {
             writeWord(format.layoutDirection() == Qt::RightToLeft ? "\\rtlch" : "\\ltrch");
             writeWord("\\loch");
@@ -215,7 +216,7 @@ LRVParagraphIndents LRVTextRtfWriterPrivate::paragraphIndents(const QTextBlockFo
 }
 
 void LRVTextRtfWriterPrivate::writeParagraphProperties(const QTextBlockFormat &format,
-                                                       const QTextList *list)
+                                                       const QTextList *list, qreal tabOrigin)
 {
     writeStyleReference(format, true);
 
@@ -255,7 +256,7 @@ void LRVTextRtfWriterPrivate::writeParagraphProperties(const QTextBlockFormat &f
             default:
                 continue;
             }
-            writeWord("\\tx", twips(tab.position));
+            writeWord("\\tx", twips(tab.position + tabOrigin));
         }
     }
 
