@@ -126,6 +126,8 @@ int LRVTextRtfReaderPrivate::parse()
     notes.reset();
     shapes.reset();
     legacyLists.reset();
+    uprDepth = -1;
+    uprChildUndecided = false;
 
     refill(0);
     if (!window.startsWith("{\\rtf")) {
