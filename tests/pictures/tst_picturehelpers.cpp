@@ -4,6 +4,7 @@
 #include "lrvformatproperties.h"
 #include "picturefixtures.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -18,6 +19,8 @@ private slots:
     void readImageFormats_data();
     void readImageFormats();
     void decodePictureFallsBackToDetection();
+    void oneBitRowsEndInZeros_data();
+    void oneBitRowsEndInZeros();
     void resourceNameForm();
     void resourceNameIgnoresLinePadding_data();
     void resourceNameIgnoresLinePadding();
@@ -72,6 +75,47 @@ void TestPictureHelpers::decodePictureFallsBackToDetection()
     image = decodePicture(QByteArray(50, 'q'), "PNG", &detected);
     QVERIFY(image.isNull());
     QVERIFY(detected.isEmpty());
+}
+
+void TestPictureHelpers::oneBitRowsEndInZeros_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("width a multiple of 8") << 64;
+    QTest::newRow("two bits in the last byte") << 682;
+    QTest::newRow("one pixel") << 1;
+}
+
+void TestPictureHelpers::oneBitRowsEndInZeros()
+{
+    QFETCH(int, width);
+
+    // A one-bit picture, as word processors store scanned or line-art ones.
+    QImage source(width, 5, QImage::Format_Mono);
+    source.fill(1);
+    for (int x = 0; x < width; x += 3)
+        source.setPixel(x, 2, 0);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(source.save(&buffer, "PNG"));
+
+    // The bits past the width are zero, so writing the picture again gives
+    // the same bytes every time.
+    const QImage image = decodePicture(png, "PNG", nullptr);
+    QVERIFY(image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB);
+    const int used = (width + 7) / 8;
+    const int extraBits = width % 8 == 0 ? 0 : 8 - width % 8;
+    const uchar unused = image.format() == QImage::Format_Mono ? uchar(~(0xFF << extraBits))
+                                                               : uchar(~(0xFF >> extraBits));
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *line = image.constScanLine(y);
+        QCOMPARE(int(line[used - 1] & unused), 0);
+        for (qsizetype i = used; i < image.bytesPerLine(); ++i)
+            QCOMPARE(int(line[i]), 0);
+        for (int x = 0; x < width; ++x)
+            QCOMPARE(image.pixelIndex(x, y), source.pixelIndex(x, y));
+    }
+    QCOMPARE(encodeImage(image, "PNG", -1), encodeImage(image, "PNG", -1));
 }
 
 void TestPictureHelpers::resourceNameForm()

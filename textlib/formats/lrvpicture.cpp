@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <algorithm>
+
 namespace {
 
 struct BoundedRead
@@ -33,6 +35,27 @@ QSize boundedSize(const QSize &size, const LRVPictureBound &bound)
     if (fitted.width() >= size.width() || fitted.height() >= size.height())
         return QSize();
     return fitted.expandedTo(QSize(1, 1));
+}
+
+// Qt's readers leave the bits of a one-bit image's rows past its width as
+// they find them in memory; an image written again (PNG's compression reads
+// whole rows) would differ from run to run. They are set to zero.
+void clearUnusedBits(QImage &image)
+{
+    const QImage::Format format = image.format();
+    if (format != QImage::Format_Mono && format != QImage::Format_MonoLSB)
+        return;
+    const int width = image.width();
+    const qsizetype used = (width + 7) / 8;
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    const int extraBits = width % 8 == 0 ? 0 : 8 - width % 8;
+    const uchar keep =
+        format == QImage::Format_Mono ? uchar(0xFF << extraBits) : uchar(0xFF >> extraBits);
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *line = image.scanLine(y);
+        line[used - 1] &= keep;
+        std::fill(line + used, line + bytesPerLine, uchar(0));
+    }
 }
 
 QImage readImageBounded(const QByteArray &bytes, bool autodetect, const QByteArray &formatName,
@@ -72,7 +95,8 @@ QImage readImageBounded(const QByteArray &bytes, bool autodetect, const QByteArr
     // Asked before reading: once the data is consumed, a detected format can
     // no longer be told.
     const QByteArray format = reader.format();
-    const QImage image = reader.read();
+    QImage image = reader.read();
+    clearUnusedBits(image);
     if (!image.isNull() && detectedFormat)
         *detectedFormat = format;
     return image;
