@@ -38,8 +38,8 @@ QSize boundedSize(const QSize &size, const LRVPictureBound &bound)
 }
 
 // Qt's readers leave the bits of a one-bit image's rows past its width as
-// they find them in memory; an image written again (PNG's compression reads
-// whole rows) would differ from run to run. They are set to zero.
+// they find them, in the file or in freshly allocated memory; written again,
+// the picture could then differ from run to run. They are set to zero.
 void clearUnusedBits(QImage &image)
 {
     const QImage::Format format = image.format();

@@ -4,16 +4,20 @@
 #include <QTextDocument>
 #include <QTextList>
 
-qreal lrvTabOrigin(const QTextBlockFormat &format, const QTextList *list,
+qreal lrvLineStart(const QTextBlockFormat &format, const QTextList *list,
                    const QTextDocument *document)
 {
     const int steps = format.indent() + (list ? list->format().indent() : 0);
-    qreal origin = format.leftMargin() + format.textIndent();
-    if (steps != 0) {
-        const QTextDocument *doc = list ? list->document() : document;
-        origin += steps * (doc ? doc->indentWidth() : 40.0);
-    }
-    return origin;
+    if (steps == 0)
+        return format.leftMargin();
+    const QTextDocument *doc = list ? list->document() : document;
+    return format.leftMargin() + steps * (doc ? doc->indentWidth() : 40.0);
+}
+
+qreal lrvTabOrigin(const QTextBlockFormat &format, const QTextList *list,
+                   const QTextDocument *document)
+{
+    return lrvLineStart(format, list, document) + format.textIndent();
 }
 
 QList<QTextOption::Tab> lrvShiftedTabs(QList<QTextOption::Tab> tabs, qreal delta)

@@ -274,8 +274,9 @@ void LRVTextRtfWriterPrivate::writeRun(const QString &text, const QTextCharForma
             writeNoteContent(*this, format.anchorHref(), false);
         } else {
             const QString noteText = inlineNoteText(*this, text);
-            writeParagraphProperties(block.blockFormat(), block.textList(),
-                                     lrvTabOrigin(block.blockFormat(), block.textList(), document));
+            const QTextBlockFormat paragraph = block.blockFormat();
+            writeParagraphProperties(paragraph, block.textList(),
+                                     lrvTabOrigin(paragraph, block.textList(), document));
             writeRunText(noteText, format, true, false);
         }
     } else if (e & 4) {

@@ -203,10 +203,7 @@ LRVParagraphIndents LRVTextRtfWriterPrivate::paragraphIndents(const QTextBlockFo
     } else {
         // Qt's layout: the margin plus the block's and the list's indent
         // steps; TextIndent is relative to that.
-        const int steps = format.indent() + (list ? list->format().indent() : 0);
-        const QTextDocument *doc = list ? list->document() : document;
-        const double stepWidth = doc ? doc->indentWidth() : 40.0;
-        indents.left = format.leftMargin() + steps * stepWidth;
+        indents.left = lrvLineStart(format, list, document);
         indents.firstLine = format.textIndent();
     }
     indents.hasRightMargin = format.hasProperty(QTextFormat::BlockRightMargin);
