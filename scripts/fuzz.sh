@@ -14,7 +14,7 @@ build="$root/build-fuzz"
 CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLRV_FUZZ=ON -DLRV_SANITIZE=ON -DLRV_BUILD_BENCH=OFF >/dev/null
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_rtfreader fuzz_rtfroundtrip fuzz_stylestream fuzz_metafile)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_rtfreader fuzz_rtfroundtrip fuzz_stylestream fuzz_metafile fuzz_layout)
 
 work="$build/fuzz-work"
 mkdir -p "$work"
@@ -77,6 +77,30 @@ for target in "${targets[@]}"; do
       [ -f "$f" ] && { printf '\x02'; cat "$f"; } >"$corpus/$(basename "$f").seed"
     done
     ;;
+  fuzz_layout)
+    # Seeds: every RTF fixture and corpus file behind the byte that reads it
+    # as it is (0) or through the writer (1), the HTML and Markdown fixtures
+    # behind theirs (2, 3), and the layout regression inputs as kept.
+    kind=layout
+    extra=(-dict="$dict")
+    while IFS= read -r f; do
+      { printf '\x00'; cat "$f"; } >"$corpus/$(basename "$f").0.seed"
+      { printf '\x01'; cat "$f"; } >"$corpus/$(basename "$f").1.seed"
+    done < <(find "$root/tests" "$root/samples" "$root/../shared/corpus" -iname '*.rtf' -size -64k 2>/dev/null)
+    while IFS= read -r f; do
+      { printf '\x02'; cat "$f"; } >"$corpus/$(basename "$f").seed"
+    done < <(find "$root/tests" -iname '*.htm*' -size -64k)
+    while IFS= read -r f; do
+      { printf '\x03'; cat "$f"; } >"$corpus/$(basename "$f").seed"
+    done < <(find "$root/tests" -iname '*.md' -size -64k)
+    for f in "$root"/tests/regression/layout/*; do
+      [ -f "$f" ] || continue
+      case "$f" in
+      *.rtf) { printf '\x00'; cat "$f"; } >"$corpus/$(basename "$f").seed" ;;
+      *) cp "$f" "$corpus/" ;;
+      esac
+    done
+    ;;
   fuzz_rtfroundtrip)
     # The round-trip test and the bad-input replay both read this folder.
     kind=reader
@@ -93,7 +117,10 @@ for target in "${targets[@]}"; do
     ;;
   esac
   echo "== $target: ${seconds}s"
-  "$build/tests/fuzz/$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
+  # An input that takes longer than this is a hang and fails the run.
+  timeout_s=10
+  [ "$target" = fuzz_layout ] && timeout_s=5
+  "$build/tests/fuzz/$target" "$corpus" -max_total_time="$seconds" -timeout="$timeout_s" \
     -rss_limit_mb=4096 -max_len=65536 -print_final_stats=1 -artifact_prefix="$artifacts" \
     "${extra[@]}" 2>"$work/$target.log" || status=1
   grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' "$work/$target.log" || true

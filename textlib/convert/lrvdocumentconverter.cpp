@@ -1,5 +1,6 @@
 #include "lrvdocumentconverter.h"
 
+#include "lrvformatbounds.h"
 #include "lrvformatproperties.h"
 #include "lrvoutputfile.h"
 #include "lrvpagerenderer.h"
@@ -154,11 +155,15 @@ bool LRVDocumentConverter::read(const QByteArray &bytes, LRVConvertFormat from,
             lrvApplyRtfPageSettings(bytes, document);
         return true;
     }
+    // Qt's importers take lengths and sizes as the file gives them; they are
+    // brought within what a page can show before anything lays them out.
     case LRVConvertFormat::Html:
         document->setHtml(decodeText(bytes, true));
+        lrvBoundDocumentFormats(document);
         return true;
     case LRVConvertFormat::Markdown:
         document->setMarkdown(decodeText(bytes, false));
+        lrvBoundDocumentFormats(document);
         return true;
     case LRVConvertFormat::Text:
         document->setPlainText(decodeText(bytes, false));

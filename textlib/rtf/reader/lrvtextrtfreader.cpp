@@ -2,6 +2,7 @@
 
 #include "lrvdocumentunits.h"
 #include "lrvfontregistry.h"
+#include "lrvformatbounds.h"
 #include "lrvformatproperties.h"
 #include "lrvtabstops.h"
 #include "lrvtextrtfreader_p.h"
@@ -183,6 +184,10 @@ bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvali
     document->setDefaultTextOption(option);
 
     finishBlocks(document, d->paragraphs.tabsRead());
+    // Whatever a word gave that no word processor would lay out (a cell
+    // padding of a million inches, say) is brought into range here, so
+    // that no view or print of the document hangs in Qt's layout.
+    lrvBoundDocumentFormats(document);
 
     document->setUndoRedoEnabled(undoWasEnabled);
 

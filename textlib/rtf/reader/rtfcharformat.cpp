@@ -47,7 +47,9 @@ int LRVRtfCharFormatReader::handleWord(const LRVRtfControlWord &word)
         format.setFontItalic(on);
         break;
     case KwFs:
-        format.setFontPointSize(word.parameter <= 2 ? DefaultPointSize : word.parameter / 2.0);
+        format.setFontPointSize(
+            word.parameter <= 2 ? DefaultPointSize
+                                : qMin(word.parameter / 2.0, LRVFormatLimits::MaxFontPointSize));
         break;
     case KwCaps:
         format.setFontCapitalization(on ? QFont::AllUppercase : QFont::MixedCase);

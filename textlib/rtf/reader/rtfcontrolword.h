@@ -1,7 +1,13 @@
 #pragma once
 
-// One dispatched control word: its id, its parameter and the two values that
-// many words derive from the parameter.
+#include "lrvformatbounds.h"
+
+#include <QtGlobal>
+
+// One dispatched control word: its id, its parameter and the values that
+// many words derive from the parameter. Words that give a length take it
+// through length(), so a hostile file cannot hand Qt's layout a length no
+// word processor accepts (the reader's last pass bounds what gets past).
 struct LRVRtfControlWord
 {
     int id = 0;
@@ -12,6 +18,11 @@ struct LRVRtfControlWord
     bool on() const { return !hasParameter || parameter != 0; }
     // A colour component: the parameter, or 255 without one.
     int component() const { return hasParameter ? parameter : 255; }
+    // The parameter as a length in twips, within 22 inches either way.
+    int length() const
+    {
+        return qBound(-LRVFormatLimits::MaxLengthTwips, parameter, LRVFormatLimits::MaxLengthTwips);
+    }
 };
 
 // Where pending text goes when it is flushed.

@@ -165,7 +165,7 @@ int LRVRtfDocumentSettings::handleWord(const LRVRtfControlWord &word)
         break;
     case KwDeftab: {
         QTextOption option = d.document->defaultTextOption();
-        option.setTabStopDistance(lrvTwipsToDocumentUnits(value));
+        option.setTabStopDistance(lrvTwipsToDocumentUnits(word.length()));
         d.document->setDefaultTextOption(option);
         break;
     }

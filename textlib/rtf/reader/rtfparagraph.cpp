@@ -113,6 +113,7 @@ int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
 
     QTextBlockFormat &format = d.currentBlockFormat;
     const int n = word.parameter;
+    const int length = word.length();
 
     switch (word.id) {
     case KwPar:
@@ -167,37 +168,37 @@ int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
         format.setLayoutDirection(Qt::RightToLeft);
         break;
     case KwSb:
-        format.setTopMargin(lrvTwipsToDocumentUnits(n));
+        format.setTopMargin(lrvTwipsToDocumentUnits(length));
         break;
     case KwSa:
-        format.setBottomMargin(lrvTwipsToDocumentUnits(n));
+        format.setBottomMargin(lrvTwipsToDocumentUnits(length));
         break;
     case KwLi:
-        setLeftIndent(lrvTwipsToDocumentUnits(n));
+        setLeftIndent(lrvTwipsToDocumentUnits(length));
         break;
     case KwFi:
-        format.setTextIndent(lrvTwipsToDocumentUnits(n));
+        format.setTextIndent(lrvTwipsToDocumentUnits(length));
         break;
     case KwRi:
         if (n == 0 && d.ignoreZeroRightIndent)
             break;
-        setRightIndent(n);
+        setRightIndent(length);
         break;
     case KwLin:
         if (rightToLeft())
-            setRightIndent(n);
+            setRightIndent(length);
         else
-            setLeftIndent(lrvTwipsToDocumentUnits(n));
+            setLeftIndent(lrvTwipsToDocumentUnits(length));
         break;
     case KwRin:
         if (rightToLeft())
-            setLeftIndent(lrvTwipsToDocumentUnits(n));
+            setLeftIndent(lrvTwipsToDocumentUnits(length));
         else if (n != 0 || !d.ignoreZeroRightIndent)
-            setRightIndent(n);
+            setRightIndent(length);
         break;
     case KwSl:
         if (!d.insideNote())
-            format.setProperty(LRVLineSpacing, n / 20.0);
+            format.setProperty(LRVLineSpacing, length / 20.0);
         updateLineHeight();
         break;
     case KwSlmult:
@@ -225,7 +226,7 @@ int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
         pendingTabKind = DecimalTab;
         break;
     case KwTx:
-        addTabStop(n);
+        addTabStop(length);
         break;
     case KwKeepn:
         format.setProperty(QTextFormat::PageBreakPolicy,
@@ -235,7 +236,7 @@ int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
         format.setPageBreakPolicy(format.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
         break;
     case KwPardeftab:
-        format.setProperty(LRVParagraphDefaultTab, lrvTwipsToDocumentUnits(n));
+        format.setProperty(LRVParagraphDefaultTab, lrvTwipsToDocumentUnits(length));
         break;
     case KwCbpat:
     case KwCfpat: {

@@ -158,7 +158,7 @@ int LRVRtfPictureReader::handleWord(const LRVRtfControlWord &word)
                          : word.id == KwPiccropt ? 1
                          : word.id == KwPiccropr ? 2
                                                  : 3;
-        m_crop[edge] = lrvTwipsToDocumentUnits(word.parameter);
+        m_crop[edge] = lrvTwipsToDocumentUnits(word.length());
         keepPictureData();
         break;
     }
@@ -183,11 +183,11 @@ int LRVRtfPictureReader::handleWord(const LRVRtfControlWord &word)
         keepPictureData();
         break;
     case KwPicwgoal:
-        m_goalWidth = twipsToUnits(word.parameter);
+        m_goalWidth = twipsToUnits(word.length());
         keepPictureData();
         break;
     case KwPichgoal:
-        m_goalHeight = twipsToUnits(word.parameter);
+        m_goalHeight = twipsToUnits(word.length());
         keepPictureData();
         break;
     case KwPicscalex:

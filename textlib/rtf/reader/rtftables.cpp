@@ -48,7 +48,7 @@ int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
         break;
     case KwTrgaph:
         if (LRVRtfOpenTable *table = innermostOrOpen())
-            table->tableFormat.setCellPadding(n / 20.0);
+            table->tableFormat.setCellPadding(word.length() / 20.0);
         break;
     case KwTrbrdrt:
     case KwTrbrdrl:
@@ -79,10 +79,10 @@ int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
         if (frameBorderTarget()) {
             QTextTableFormat &format = innermost()->tableFormat;
             setSolidBorder(format);
-            format.setBorder(lrvTwipsToDocumentUnits(n));
+            format.setBorder(lrvTwipsToDocumentUnits(word.length()));
         }
         if (LRVRtfCellBorder *side = cellBorderTarget())
-            side->width = lrvTwipsToDocumentUnits(n);
+            side->width = lrvTwipsToDocumentUnits(word.length());
         break;
     case KwBrdrs:
         if (frameBorderTarget()) {
@@ -124,7 +124,7 @@ int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
     case KwCellx:
         if (LRVRtfOpenTable *table = innermostOrOpen()) {
             LRVRtfCellDef &pending = pendingDefinition(*table);
-            pending.rightEdge = n;
+            pending.rightEdge = word.length();
             pending.rightEdgeGiven = true;
             table->cellDefs.append(LRVRtfCellDef());
         }
