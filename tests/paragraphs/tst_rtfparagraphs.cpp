@@ -150,7 +150,7 @@ void TestRtfParagraphs::rightEdge_data()
         << QByteArray("\\lin720 x") << false << false << 0.0;
     QTest::newRow("page words after ri do not move it")
         << QByteArray("\\ri0\\paperw11906 x") << false << true << 8640.0;
-    // The text width is 2^32 - 1 twips; \\ri is taken within 22 inches.
+    // The text width is 2^32 - 1 twips; \ri is taken within 22 inches.
     QTest::newRow("extreme geometry does not overflow")
         << QByteArray("\\paperw2147483647\\margl-2147483648\\margr0\\ri-2147483648 x") << false
         << true << 4294998975.0;
