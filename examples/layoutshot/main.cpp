@@ -4,10 +4,10 @@
 //
 //   layoutshot file.rtf [outdir] [--dpi N] [--width POINTS]
 
+#include "lrvdocumentpages.h"
 #include "lrvdocumentunits.h"
 #include "lrvheadlessplatform.h"
 #include "lrvpagelayout.h"
-#include "lrvpagerenderer.h"
 #include "lrvtextrtfreader.h"
 
 #include <QDir>
@@ -69,14 +69,14 @@ int main(int argc, char **argv)
 
     if (args.size() > 1) {
         QDir().mkpath(args.at(1));
-        // The page the file asks for, as the converter lays it out.
-        file.seek(0);
-        lrvApplyRtfPageSettings(file.readAll(), &document);
-        const LRVPageRenderer renderer(&document);
-        for (int i = 0; i < renderer.pageCount(); ++i) {
+        // The pages the file defines, as the converter lays them out.
+        LRVPageOptions options;
+        options.numberPagesWithoutFooter = true;
+        const LRVDocumentPages pages(&document, options);
+        for (int i = 0; i < pages.pageCount(); ++i) {
             const QString path =
                 QDir(args.at(1)).filePath(QStringLiteral("page-%1.png").arg(i + 1));
-            renderer.pageImage(i, dpi).save(path);
+            pages.pageImage(i, dpi).save(path);
             std::printf("%s\n", qPrintable(path));
         }
     }

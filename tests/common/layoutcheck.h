@@ -6,7 +6,7 @@
 // the tests that replay its inputs, so both exercise the same paths.
 
 #include "lrvdocumentconverter.h"
-#include "lrvpagerenderer.h"
+#include "lrvdocumentpages.h"
 #include "lrvrtfconvert.h"
 #include "lrvtextrtfreader.h"
 
@@ -34,7 +34,7 @@ inline LaidOutDocument layOutAsViewAndPages(QTextDocument *document)
         painter.scale(0.5, 0.5);
         document->drawContents(&painter, QRectF(0, 0, 600, 800));
     }
-    const LRVPageRenderer pages(document);
+    const LRVDocumentPages pages(document);
     result.pages = pages.pageCount();
     for (const int page : {0, result.pages - 1}) {
         QImage image = pages.pageImage(page, 12);

@@ -5,11 +5,12 @@
 
 #include "lrvconvertformat.h"
 #include "lrvdocumentconverter.h"
+#include "lrvdocumentpages.h"
 #include "lrvformatproperties.h"
 #include "lrvnote.h"
-#include "lrvpagesetup.h"
 #include "lrvreadabletext.h"
 #include "lrvrtfconvert.h"
+#include "lrvsections.h"
 #include "lrvtextrtfreader.h"
 
 #include <QBuffer>
@@ -217,14 +218,14 @@ void TestConvertFormats::pageSettingsFromRtf()
     QFETCH(QByteArray, rtf);
     QFETCH(QSizeF, paper);
     QFETCH(QMarginsF, margins);
+    // The page the reader gives the first section, as the pages lay it out.
     QTextDocument document;
-    lrvApplyRtfPageSettings(rtf, &document);
-    const LRVPageSetup setup = lrvDocumentPageSetup(&document);
-    QVERIFY2(
-        qAbs(setup.paper.width() - paper.width()) < 0.1 &&
-            qAbs(setup.paper.height() - paper.height()) < 0.1,
-        qPrintable(QStringLiteral("%1 x %2").arg(setup.paper.width()).arg(setup.paper.height())));
-    QCOMPARE(setup.margins, margins);
+    rtfToDocument(rtf, &document);
+    const LRVDocumentPages pages(&document);
+    const QSizeF size = pages.pageSize(0);
+    QVERIFY2(qAbs(size.width() - paper.width()) < 0.1 && qAbs(size.height() - paper.height()) < 0.1,
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    QCOMPARE(lrvDocumentSections(&document).first().settings.margins, margins);
 }
 
 void TestConvertFormats::pdf_data()

@@ -1,13 +1,14 @@
 // What stock Qt shows of a document read from RTF: its own layout, list
 // numbering, HTML and Markdown, measured on the laid-out lines and pages.
 
+#include "lrvdocumentpages.h"
 #include "lrvdocumentunits.h"
 #include "lrvformatproperties.h"
 #include "lrvlistmodel.h"
 #include "lrvlistnumbering.h"
 #include "lrvpagelayout.h"
-#include "lrvpagerenderer.h"
 #include "lrvrtfconvert.h"
+#include "lrvsections.h"
 #include "rtftestutil.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -181,12 +182,17 @@ void TestStockQtLayout::raisedAndLoweredText()
     QVERIFY(result.ok);
     // Rendered at 288 dpi: a point is four pixels.
     const double dpi = 288;
-    const LRVPageRenderer renderer(result.document.get());
-    const QImage image = renderer.pageImage(0, dpi);
+    const LRVDocumentPages pages(result.document.get());
+    const QImage image = pages.pageImage(0, dpi);
     QVERIFY(!image.isNull());
+    // The document laid out as the page lays out its copy.
+    const LRVSectionSettings section = lrvDocumentSections(result.document.get()).first().settings;
+    result.document->setDocumentMargin(0);
+    result.document->setTextWidth(section.textWidth() * lrvDocumentUnitsPerPoint());
+    result.document->documentLayout()->documentSize();
     const QTextLine line = result.document->firstBlock().layout()->lineAt(0);
     const double scale = dpi / (72.0 * lrvDocumentUnitsPerPoint());
-    const double left = renderer.pageSetup().margins.left() * dpi / 72.0;
+    const double left = section.margins.left() * dpi / 72.0;
     const auto x = [&](int position) { return int(left + line.cursorToX(position) * scale); };
     const int plainTop = inkTop(image, x(0) + 1, x(3) - 1);
     const int shiftedTop = inkTop(image, x(3) + 1, x(6) - 1);
@@ -388,9 +394,9 @@ void TestStockQtLayout::renderedPageHasInk()
 {
     const RtfReadResult result = readRtf(page(LongText));
     QVERIFY(result.ok);
-    const LRVPageRenderer renderer(result.document.get());
-    QCOMPARE(renderer.pageCount(), 1);
-    const QImage image = renderer.pageImage(0, 72);
+    const LRVDocumentPages pages(result.document.get());
+    QCOMPARE(pages.pageCount(), 1);
+    const QImage image = pages.pageImage(0, 72);
     QCOMPARE(image.size(), QSize(612, 792));
     // Ink within the margins only.
     QVERIFY(inkTop(image, 90, 522) >= 72);

@@ -70,27 +70,38 @@ void TestRtfDocumentSettings::defaultTab()
 void TestRtfDocumentSettings::ignoredWords_data()
 {
     QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("headersInFlow");
     QTest::addColumn<QString>("text");
 
+    // Headers and footers are kept for their sections, or flow into the
+    // body where the caller asks for it.
+    QTest::newRow("header text kept for the section")
+        << QByteArray("{\\header Page header text}Body text") << false << "Body text";
     QTest::newRow("header text flows into the body")
-        << QByteArray("{\\header Page header text}Body text") << "Page header textBody text";
+        << QByteArray("{\\header Page header text}Body text") << true
+        << "Page header textBody text";
     QTest::newRow("header paragraphs stay paragraphs")
-        << QByteArray("{\\headerl Left\\par}{\\footerf First\\par}Body") << "Left\nFirst\nBody";
+        << QByteArray("{\\headerl Left\\par}{\\footerf First\\par}Body") << true
+        << "Left\nFirst\nBody";
     QTest::newRow("section words")
-        << QByteArray("\\sectd\\titlepg\\pgnstarts3\\pgnrestart\\pgnlcrm A\\sectd B") << "AB";
+        << QByteArray("\\sectd\\titlepg\\pgnstarts3\\pgnrestart\\pgnlcrm A\\sectd B") << false
+        << "AB";
     QTest::newRow("page layout words")
-        << QByteArray("\\facingp\\margmirror\\paperh20000\\margt0\\margb0 A") << "A";
+        << QByteArray("\\facingp\\margmirror\\paperh20000\\margt0\\margb0 A") << false << "A";
     QTest::newRow("note numbering words")
-        << QByteArray("\\ftnbj\\aenddoc\\ftnrstcont\\ftnnrlc\\aftnnar A") << "A";
-    QTest::newRow("frame words") << QByteArray("\\absw2000\\absh-300\\nowrap\\posxc A") << "A";
+        << QByteArray("\\ftnbj\\aenddoc\\ftnrstcont\\ftnnrlc\\aftnnar A") << false << "A";
+    QTest::newRow("frame words") << QByteArray("\\absw2000\\absh-300\\nowrap\\posxc A") << false
+                                 << "A";
 }
 
 void TestRtfDocumentSettings::ignoredWords()
 {
     QFETCH(QByteArray, body);
+    QFETCH(bool, headersInFlow);
     QFETCH(QString, text);
 
-    const RtfReadResult result = readRtf(rtf(body));
+    const RtfReadResult result = readRtf(
+        rtf(body), true, [&](LRVTextRtfReader &reader) { reader.setHeadersInFlow(headersInFlow); });
     QVERIFY2(result.ok, qPrintable(result.errorString));
     QCOMPARE(result.plainText(), text);
 }

@@ -1,10 +1,9 @@
 #include "lrvdocumentconverter.h"
 
+#include "lrvdocumentpages.h"
 #include "lrvformatbounds.h"
 #include "lrvformatproperties.h"
 #include "lrvoutputfile.h"
-#include "lrvpagerenderer.h"
-#include "lrvpagesetup.h"
 #include "lrvreadabletext.h"
 #include "lrvrtfconvert.h"
 #include "lrvtextrtfreader.h"
@@ -30,10 +29,13 @@
 
 namespace {
 
-bool needsPages(LRVConvertFormat format)
+// Pages as the converter prints them: numbered in the bottom margin where
+// the document has no footer of its own.
+LRVPageOptions pageOptions()
 {
-    return format == LRVConvertFormat::Pdf || format == LRVConvertFormat::Png ||
-           format == LRVConvertFormat::Rtf || format == LRVConvertFormat::Odt;
+    LRVPageOptions options;
+    options.numberPagesWithoutFooter = true;
+    return options;
 }
 
 QString decodeText(const QByteArray &bytes, bool html)
@@ -133,6 +135,9 @@ bool LRVDocumentConverter::fail(const QString &message)
 bool LRVDocumentConverter::read(const QByteArray &bytes, LRVConvertFormat from,
                                 QTextDocument *document, LRVConvertFormat to)
 {
+    // Every read keeps the document's pages (its sections), whatever the
+    // output; the parameter stays for callers.
+    Q_UNUSED(to);
     error.clear();
     if (!document)
         return fail(QStringLiteral("no document"));
@@ -151,8 +156,6 @@ bool LRVDocumentConverter::read(const QByteArray &bytes, LRVConvertFormat from,
         LRVTextRtfReader reader(&buffer);
         if (!reader.read(document, options.removeInvalidCharacters))
             return fail(QStringLiteral("RTF Error: ") + reader.errorString());
-        if (needsPages(to))
-            lrvApplyRtfPageSettings(bytes, document);
         return true;
     }
     // Qt's importers take lengths and sizes as the file gives them; they are
@@ -276,14 +279,14 @@ bool LRVDocumentConverter::write(QTextDocument *document, LRVConvertFormat to, Q
         break;
     }
     case LRVConvertFormat::Pdf: {
-        LRVPageRenderer renderer(document);
-        if (!renderer.writePdf(device))
+        const LRVDocumentPages pages(document, pageOptions());
+        if (!pages.writePdf(device))
             return fail(QStringLiteral("cannot write PDF"));
         return true;
     }
     case LRVConvertFormat::Png: {
-        LRVPageRenderer renderer(document);
-        const QImage image = renderer.pageImage(0, options.pngDpi);
+        const LRVDocumentPages pages(document, pageOptions());
+        const QImage image = pages.pageImage(0, options.pngDpi);
         if (image.isNull() || !image.save(device, "PNG"))
             return fail(QStringLiteral("cannot write PNG"));
         return true;
@@ -298,11 +301,11 @@ bool LRVDocumentConverter::write(QTextDocument *document, LRVConvertFormat to, Q
 
 bool LRVDocumentConverter::writePng(QTextDocument *document, const QString &output)
 {
-    LRVPageRenderer renderer(document);
-    const int pages = renderer.pageCount();
-    for (int page = 0; page < pages; ++page) {
+    const LRVDocumentPages pages(document, pageOptions());
+    const int count = pages.pageCount();
+    for (int page = 0; page < count; ++page) {
         const QString path = pngPagePath(output, page);
-        const QImage image = renderer.pageImage(page, options.pngDpi);
+        const QImage image = pages.pageImage(page, options.pngDpi);
         LRVOutputFile file(path);
         if (image.isNull() || !file.open() || !image.save(file.device(), "PNG") || !file.commit())
             return fail(QStringLiteral("cannot write ") + path);

@@ -30,9 +30,9 @@ class LRVDocumentConverter
 public:
     explicit LRVDocumentConverter(const LRVConvertOptions &options = LRVConvertOptions());
 
-    // Reads bytes in format from into document (cleared first). For RTF the
-    // page settings are given to the document (lrvApplyRtfPageSettings) when
-    // the output format to needs pages. On failure errorString() says why;
+    // Reads bytes in format from into document (cleared first); RTF keeps
+    // its sections and pages (lrvsections.h), whatever the output format to
+    // is. On failure errorString() says why;
     // for RTF it is "RTF Error: " and the reader's message, or "empty file"
     // for no bytes at all.
     bool read(const QByteArray &bytes, LRVConvertFormat from, QTextDocument *document,

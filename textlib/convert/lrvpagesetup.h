@@ -2,7 +2,6 @@
 
 // Paper size and margins of a document, in points.
 
-#include <QByteArray>
 #include <QMarginsF>
 #include <QSizeF>
 
@@ -26,9 +25,3 @@ struct LRVPageSetup
 // margins that leave a text area of at least 36 x 36 points are taken; other
 // values fall back to the defaults.
 LRVPageSetup lrvDocumentPageSetup(const QTextDocument *document);
-
-// Reads the document-wide \paperw, \paperh, \margl, \margr, \margt and \margb
-// of RTF bytes (their first occurrence outside any nested group) and sets the
-// page properties above on the document for those found. The reader keeps
-// page settings to itself; this gives them to the document's outputs.
-void lrvApplyRtfPageSettings(const QByteArray &rtf, QTextDocument *document);

@@ -2,6 +2,8 @@
 
 #include "lrvformatproperties.h"
 #include "lrvlistlabel.h"
+#include "lrvrtfconvert.h"
+#include "lrvsections.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -169,12 +171,50 @@ private:
 
 } // namespace
 
+namespace {
+
+// The distinct texts of the headers (or footers) of every section, in the
+// order the sections give them.
+QStringList headerFooterTexts(const QTextDocument *document, bool footers)
+{
+    QStringList texts;
+    QList<QByteArray> seen;
+    static const int kinds[] = {LRVSectionSettings::FirstPage, LRVSectionSettings::AllPages,
+                                LRVSectionSettings::LeftPages, LRVSectionSettings::RightPages};
+    for (const LRVSection &section : lrvDocumentSections(document)) {
+        for (const int kind : kinds) {
+            const QByteArray &rtf =
+                footers ? section.settings.footers[kind] : section.settings.headers[kind];
+            if (rtf.isEmpty() || seen.contains(rtf))
+                continue;
+            seen.append(rtf);
+            QTextDocument text;
+            rtfToDocument(rtf, &text);
+            ReadableTextWriter writer;
+            writer.writeFrame(text.rootFrame());
+            const QString written = writer.text.trimmed();
+            if (!written.isEmpty() && !texts.contains(written))
+                texts.append(written);
+        }
+    }
+    return texts;
+}
+
+} // namespace
+
 QString lrvDocumentToReadableText(const QTextDocument *document)
 {
     if (!document)
         return QString();
     ReadableTextWriter writer;
+    // Running heads once, before the body, marked off by a line "===".
+    const QStringList headers = headerFooterTexts(document, false);
+    if (!headers.isEmpty())
+        writer.text += headers.join(QLatin1Char('\n')) + QLatin1String("\n===\n");
     writer.writeFrame(document->rootFrame());
+    const QStringList footers = headerFooterTexts(document, true);
+    if (!footers.isEmpty())
+        writer.text += QLatin1String("===\n") + footers.join(QLatin1Char('\n')) + QLatin1Char('\n');
     if (!writer.notes.isEmpty()) {
         writer.text += QLatin1String("---\n");
         for (qsizetype i = 0; i < writer.notes.size(); ++i)

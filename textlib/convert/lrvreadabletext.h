@@ -14,6 +14,10 @@
 // - Pictures and other objects leave nothing; line breaks become line ends
 //   and no-break spaces spaces; soft hyphens, shown only at a line break,
 //   are left out.
+// - Headers and footers come once each (every distinct text of every
+//   section): the headers before the body, followed by a line "===", the
+//   footers after it (and before the notes), behind a line "===". Their
+//   page-number fields show the results the file stores.
 // Paragraphs end with "\n".
 
 #include <QString>

@@ -66,6 +66,26 @@ enum LRVFormatProperty : int {
     LRVOutlineLevel = QTextFormat::UserProperty + 310,
     // bool, the writer's own mark on its copy of a block. Qt: nothing.
     LRVPageBreakWritten = QTextFormat::UserProperty + 311,
+    // QVariantMap, on the first paragraph of a section: the section's page,
+    // columns, numbering, headers and footers (lrvsections.h). Qt: nothing;
+    // the page layout (lrvdocumentpages.h) lays the section out by it.
+    LRVSectionSettingsProperty = QTextFormat::UserProperty + 312,
+    // QVariantMap, on the root frame's format: page settings of the whole
+    // document (facing pages, gutter, notes). Qt: nothing.
+    LRVDocumentPageSettingsProperty = QTextFormat::UserProperty + 313,
+    // Paragraph borders (\brdrt, \brdrl, \brdrb, \brdrr, \brdrbtw; \box sets
+    // all four sides): QVariantList of the line's width (points), its style
+    // (LRVBorderStyle), its colour (QColor, invalid: the text's) and its
+    // distance from the text (points). Qt: nothing (stock Qt draws no
+    // paragraph borders); the page layout draws them.
+    LRVParagraphBorderTop = QTextFormat::UserProperty + 320,
+    LRVParagraphBorderLeft = QTextFormat::UserProperty + 321,
+    LRVParagraphBorderBottom = QTextFormat::UserProperty + 322,
+    LRVParagraphBorderRight = QTextFormat::UserProperty + 323,
+    LRVParagraphBorderBetween = QTextFormat::UserProperty + 324,
+    // bool: a column break (\column) follows the paragraph. Qt: nothing; the
+    // page layout starts the next column (or page) after it.
+    LRVColumnBreakAfter = QTextFormat::UserProperty + 325,
 
     // Character properties.
 
@@ -94,6 +114,13 @@ enum LRVFormatProperty : int {
     LRVNoteFlag = QTextFormat::UserProperty + 106,       // bool
     LRVNoteNumber = QTextFormat::UserProperty + 107,     // int
     LRVNotePlainText = QTextFormat::UserProperty + 108,  // QString
+    // bool, beside LRVInlineFootnote or LRVLinkedFootnote: the note is an
+    // endnote (\ftnalt). Qt: nothing.
+    LRVEndnote = QTextFormat::UserProperty + 109,
+    // int, on a run of a header, footer or body: the text stands for a page
+    // number field (LRVPageFieldKind). Qt: the field's stored result is
+    // shown; the page layout puts the page's own value in its place.
+    LRVPageField = QTextFormat::UserProperty + 110,
     // Bookmarks and internal link targets for the writer. Qt: nothing (a
     // link's anchor is Qt's own AnchorHref).
     LRVBookmarkName = QTextFormat::UserProperty + 213, // QString
@@ -146,9 +173,9 @@ enum LRVFormatProperty : int {
     // cropped off each edge of the whole picture (QVariantList of four
     // doubles, fractions: left, top, right, bottom). The writer writes these
     // bytes back instead of the pixels.
-    LRVImageSourceData = QTextFormat::UserProperty + 54,     // QByteArray
-    LRVImageSourceFormat = QTextFormat::UserProperty + 55,   // QString
-    LRVImageSourceCrop = QTextFormat::UserProperty + 56,     // QVariantList
+    LRVImageSourceData = QTextFormat::UserProperty + 54,   // QByteArray
+    LRVImageSourceFormat = QTextFormat::UserProperty + 55, // QString
+    LRVImageSourceCrop = QTextFormat::UserProperty + 56,   // QVariantList
     // A PNG or JPEG picture decoded smaller than it is (past the reader's
     // picture budget) keeps its bytes in LRVImageSourceData ("PNG", "JPEG")
     // and here its own pixel size; the writer writes those bytes back.
@@ -169,6 +196,22 @@ enum LRVFormatProperty : int {
     // format. Qt keeps the number prefix there; streams are read with the
     // levels moved to LRVListLevelsProperty.
     LRVLegacyListLevelsProperty = 0x3002,
+};
+
+/// Kinds of page-number field (LRVPageField).
+enum LRVPageFieldKind : int {
+    LRVPageNumberField = 1,   ///< PAGE, \chpgn: the page's number.
+    LRVPageCountField = 2,    ///< NUMPAGES: the document's pages.
+    LRVSectionPagesField = 3, ///< SECTIONPAGES: the section's pages.
+};
+
+/// Line styles of paragraph borders (LRVParagraphBorderTop and the others).
+enum LRVBorderStyle : int {
+    LRVBorderSingle = 0, ///< \brdrs, \brdrth
+    LRVBorderDouble = 1, ///< \brdrdb
+    LRVBorderDotted = 2, ///< \brdrdot
+    LRVBorderDashed = 3, ///< \brdrdash
+    LRVBorderNone = 4,   ///< \brdrnone, \brdrnil
 };
 
 /// Bit of QTextFormat::PageBreakPolicy beyond Qt's own flags: keep with next.

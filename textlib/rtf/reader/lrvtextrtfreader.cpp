@@ -17,7 +17,8 @@
 LRVTextRtfReaderPrivate::LRVTextRtfReaderPrivate(QIODevice *inputDevice)
     : device(inputDevice), fonts(*this), colors(*this), characters(*this), paragraphs(*this),
       styleSheet(*this), settings(*this), tables(*this), lists(*this), legacyLists(*this),
-      pictures(*this), fields(*this), notes(*this), shapes(*this)
+      pictures(*this), fields(*this), notes(*this), shapes(*this),
+      sections(*this)
 {
 }
 
@@ -176,6 +177,7 @@ bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvali
     // Table cells may have replaced the cursor; whatever is current now is
     // released by the table part, which hands the read's own cursor back.
     d->tables.finishRead();
+    d->sections.finishDocument(document);
     cursor.endEditBlock();
     d->setCursor(nullptr);
 
@@ -249,6 +251,11 @@ void LRVTextRtfReader::setInlineFootnotes(bool inlineFootnotes)
 void LRVTextRtfReader::setInsertFootnoteMarker(bool insert)
 {
     d->insertFootnoteMarker = insert;
+}
+
+void LRVTextRtfReader::setHeadersInFlow(bool inFlow)
+{
+    d->headersInFlow = inFlow;
 }
 
 void LRVTextRtfReader::setFootnoteMarker(const QString &marker)

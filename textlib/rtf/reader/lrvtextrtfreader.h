@@ -93,6 +93,12 @@ public:
     void setInsertFootnoteMarker(bool insert);
     /// The text inserted as a footnote's anchor (default "*").
     void setFootnoteMarker(const QString &marker);
+    /// With \a inFlow, the text of headers and footers goes into the body
+    /// where the file gives it, as paragraphs before the section's text;
+    /// without, each is kept for its section as a document of its own
+    /// (lrvsections.h) and laid out on the pages by the page layout
+    /// (default false).
+    void setHeadersInFlow(bool inFlow);
     /// With \a keep, hidden text (\\v) is read and marked with the
     /// LRVHiddenText property; without, it is left out of the document as word
     /// processors leave it off the page (default false).

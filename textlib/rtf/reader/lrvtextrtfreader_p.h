@@ -16,6 +16,7 @@
 #include "rtfnotes.h"
 #include "rtfparagraph.h"
 #include "rtfpictures.h"
+#include "rtfsections.h"
 #include "rtfshapes.h"
 #include "rtfstylesheet.h"
 #include "rtftables.h"
@@ -143,6 +144,8 @@ public:
     bool footnoteOpen = false;
     bool annotationOpen = false;
     bool insertFootnoteMarker = true;
+    // Header and footer text goes into the body, as it stands in the file.
+    bool headersInFlow = false;
     QString footnoteMarker = QStringLiteral("*");
 
     // Tokenizer.
@@ -233,6 +236,7 @@ public:
     LRVRtfFieldReader fields;
     LRVRtfNoteReader notes;
     LRVRtfShapeReader shapes;
+    LRVRtfSectionReader sections;
 
 private:
     void refill(qint64 n);

@@ -166,6 +166,7 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwParLineFeed:
     case KwSect:
     case KwPage:
+    case KwColumn:
     case KwPard:
     case KwKeepn:
     case KwPagebb:
@@ -196,8 +197,103 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwContextualspace: {
         const int result = paragraphs.handleWord(word);
         shapes.guardTableState();
+        if (word.id == KwSect)
+            sections.handleWord(word);
         return result;
     }
+
+    // Paragraph borders.
+    case KwBrdrt:
+    case KwBrdrb:
+    case KwBrdrl:
+    case KwBrdrr:
+    case KwBox:
+    case KwBrdrbtw:
+    case KwBrsp:
+    case KwBrdrdb:
+    case KwBrdrth:
+    case KwBrdrdot:
+    case KwBrdrdash:
+        return paragraphs.handleBorderWord(word);
+
+    // Sections, headers and footers, page numbers and note placement.
+    case KwSectd:
+    case KwSbknone:
+    case KwSbkcol:
+    case KwSbkpage:
+    case KwSbkeven:
+    case KwSbkodd:
+    case KwPgwsxn:
+    case KwPghsxn:
+    case KwMarglsxn:
+    case KwMargrsxn:
+    case KwMargtsxn:
+    case KwMargbsxn:
+    case KwLndscpsxn:
+    case KwLandscape:
+    case KwHeadery:
+    case KwFootery:
+    case KwCols:
+    case KwColsx:
+    case KwColno:
+    case KwColw:
+    case KwColsr:
+    case KwLinebetcol:
+    case KwPgnrestart:
+    case KwPgncont:
+    case KwPgnstarts:
+    case KwPgndec:
+    case KwPgnucrm:
+    case KwPgnlcrm:
+    case KwPgnucltr:
+    case KwPgnlcltr:
+    case KwTitlepg:
+    case KwFacingp:
+    case KwMargmirror:
+    case KwGutter:
+    case KwFtnbj:
+    case KwFtntj:
+    case KwEndnotes:
+    case KwEnddoc:
+    case KwAendnotes:
+    case KwAenddoc:
+    case KwFtnstart:
+    case KwAftnstart:
+    case KwFtnrstcont:
+    case KwFtnrestart:
+    case KwFtnrstpg:
+    case KwAftnrstcont:
+    case KwAftnrestart:
+    case KwFtnnar:
+    case KwFtnnalc:
+    case KwFtnnauc:
+    case KwFtnnrlc:
+    case KwFtnnruc:
+    case KwFtnnchi:
+    case KwAftnnar:
+    case KwAftnnalc:
+    case KwAftnnauc:
+    case KwAftnnrlc:
+    case KwAftnnruc:
+    case KwAftnnchi:
+    case KwFtnsep:
+    case KwFtnsepc:
+    case KwFtncn:
+    case KwAftnsep:
+    case KwAftnsepc:
+    case KwAftncn:
+        return sections.handleWord(word);
+    case KwHeader:
+    case KwHeaderl:
+    case KwHeaderr:
+    case KwHeaderf:
+    case KwFooter:
+    case KwFooterl:
+    case KwFooterr:
+    case KwFooterf:
+    case KwChpgn:
+        releaseCursor();
+        return sections.handleWord(word);
 
     case KwStylesheet:
     case KwS:
@@ -236,12 +332,16 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwTrbrdrl:
     case KwTrbrdrr:
     case KwTrbrdrb:
+        paragraphs.endBorderWords();
+        [[fallthrough]];
     case KwClmrg:
     case KwClvmrg:
     case KwClbrdrt:
     case KwClbrdrl:
     case KwClbrdrr:
     case KwClbrdrb:
+        paragraphs.endBorderWords();
+        [[fallthrough]];
     case KwClvertalt:
     case KwClvertalc:
     case KwClvertalb:
@@ -252,6 +352,10 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwBrdrnil:
     case KwBrdrnone:
     case KwBrdrtbl:
+        // Line words after \brdrt and its kin describe a paragraph's border.
+        if (paragraphs.bordersParagraph() && id != KwCellx)
+            return paragraphs.handleBorderWord(word);
+        [[fallthrough]];
     case KwCldglu:
     case KwCldgll:
     case KwClshdrawnil:
@@ -285,7 +389,7 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwClpadl:
     case KwClpadr:
     case KwClpadb:
-        if (notes.collectingNote() || shapes.flattensTables()) {
+        if (notes.collectingNote() || shapes.flattensTables() || sections.collecting()) {
             releaseCursor();
             return notes.handleTableWordInNote(word);
         }
@@ -406,6 +510,7 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwAtrfstart:
     case KwAtrfend:
     case KwFootnote:
+    case KwFtnalt:
         releaseCursor();
         return notes.handleWord(word);
 
@@ -457,6 +562,7 @@ void LRVTextRtfReaderPrivate::endGroup()
     }
     shapes.closeEnded();
     notes.closeEndedNotes();
+    sections.closeEndedGroups();
     pendingText.clear();
     pictureData.clear();
 }

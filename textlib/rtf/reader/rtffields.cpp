@@ -132,6 +132,18 @@ void LRVRtfFieldReader::applyLink(QTextCharFormat &format) const
 
 void LRVRtfFieldReader::endInstruction()
 {
+    // Page-number fields: the result is marked, so that a page layout can
+    // put each page's own value in its place.
+    const QString name = m_instruction.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    const int pageField = name == QLatin1String("PAGE")           ? LRVPageNumberField
+                          : name == QLatin1String("NUMPAGES")     ? LRVPageCountField
+                          : name == QLatin1String("SECTIONPAGES") ? LRVSectionPagesField
+                                                                  : 0;
+    if (pageField != 0) {
+        d.currentCharFormat.setProperty(LRVPageField, pageField);
+        if (!d.charFormatStack.isEmpty())
+            d.charFormatStack.last().setProperty(LRVPageField, pageField);
+    }
     if (!matchHyperlink())
         return;
     // The format this group end restores receives the link too, so that it

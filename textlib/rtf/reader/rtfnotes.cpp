@@ -43,6 +43,12 @@ int LRVRtfNoteReader::handleWord(const LRVRtfControlWord &word)
         d.destination = DestFootnote;
         openNote(true);
         break;
+    case KwFtnalt:
+        for (OpenNote &note : openNotes) {
+            if (note.footnote)
+                note.endnote = true;
+        }
+        break;
     case KwAtrfstart:
     case KwAtrfend: {
         const bool start = word.id == KwAtrfstart;
@@ -166,6 +172,8 @@ void LRVRtfNoteReader::appendNoteText(const QString &text, int kind)
         return;
     QTextCharFormat format = d.currentCharFormat;
     format.setProperty(footnote ? LRVInlineFootnote : LRVInlineAnnotation, true);
+    if (footnote && note && note->endnote)
+        format.setProperty(LRVEndnote, true);
     // Stock Qt draws nothing for the note markers: a light background sets
     // the note apart from the sentence around it.
     if (!format.hasProperty(QTextFormat::BackgroundBrush)) {
@@ -209,14 +217,14 @@ void LRVRtfNoteReader::closeNote(const OpenNote &note)
         d.paragraphStarted = note.savedParagraphStarted;
         std::unique_ptr<QTextDocument> document = std::move(noteDocument(note.footnote));
         cursor = QTextCursor();
-        attachNoteDocument(note.footnote, document.get());
+        attachNoteDocument(note.footnote, note.endnote, document.get());
     }
     anchorStart = anchorEnd = -1;
     anchorStartDocument.clear();
     anchorEndDocument.clear();
 }
 
-void LRVRtfNoteReader::attachNoteDocument(bool isFootnote, QTextDocument *document)
+void LRVRtfNoteReader::attachNoteDocument(bool isFootnote, bool isEndnote, QTextDocument *document)
 {
     if (!document || !d.cursor || d.cursor->isNull())
         return;
@@ -261,4 +269,9 @@ void LRVRtfNoteReader::attachNoteDocument(bool isFootnote, QTextDocument *docume
     const QByteArray rtf = documentToRtf(document, true, false, true, QString());
     const QString plain = document->toPlainText();
     markNoteAnchor(&c, isFootnote, newNoteId(), rtf, plain, colour, false, -1);
+    if (isEndnote) {
+        QTextCharFormat endnote;
+        endnote.setProperty(LRVEndnote, true);
+        c.mergeCharFormat(endnote);
+    }
 }

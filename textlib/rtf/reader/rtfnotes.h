@@ -54,6 +54,8 @@ private:
     {
         bool footnote = false;
         bool collected = false;
+        // \ftnalt: the footnote is an endnote.
+        bool endnote = false;
         // Depth of the group stack at the note's word: the note ends with
         // that group.
         qsizetype depth = 0;
@@ -65,7 +67,7 @@ private:
 
     void openNote(bool footnote);
     void closeNote(const OpenNote &note);
-    void attachNoteDocument(bool isFootnote, QTextDocument *document);
+    void attachNoteDocument(bool isFootnote, bool isEndnote, QTextDocument *document);
     void updateOpenFlags();
     const OpenNote *innermost() const;
     // The cursor on the note document of a kind (a stable object, so that the

@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QVariant>
 
 #include <cmath>
 
@@ -144,7 +145,23 @@ int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
         d.cursor->setBlockFormat(blockFormat);
         break;
     }
+    case KwColumn: {
+        // A break to the next column: the paragraph before it ends, and the
+        // page layout starts a column (or, in one column, a page) after it.
+        d.releaseCursor();
+        d.ensureParagraph();
+        d.forgetEmptyBlock();
+        QTextBlockFormat blockFormat = d.cursor->blockFormat();
+        blockFormat.setProperty(LRVColumnBreakAfter, true);
+        d.cursor->setBlockFormat(blockFormat);
+        d.insertBlockAtCursor();
+        blockFormat = d.cursor->blockFormat();
+        blockFormat.clearProperty(LRVColumnBreakAfter);
+        d.cursor->setBlockFormat(blockFormat);
+        break;
+    }
     case KwPard:
+        borderSides = 0;
         d.paragraphStarted = false;
         d.tableLevel = 0;
         format = QTextBlockFormat();
@@ -417,4 +434,86 @@ bool LRVRtfParagraphReader::rightToLeft() const
 {
     return d.currentCharFormat.hasProperty(QTextFormat::LayoutDirection) &&
            d.currentCharFormat.intProperty(QTextFormat::LayoutDirection) == Qt::RightToLeft;
+}
+
+namespace {
+
+constexpr LRVFormatProperty BorderProperties[] = {LRVParagraphBorderTop, LRVParagraphBorderLeft,
+                                                  LRVParagraphBorderBottom, LRVParagraphBorderRight,
+                                                  LRVParagraphBorderBetween};
+
+} // namespace
+
+int LRVRtfParagraphReader::handleBorderWord(const LRVRtfControlWord &word)
+{
+    if (d.insideNote())
+        return 0;
+    switch (word.id) {
+    case KwBrdrt:
+    case KwBrdrl:
+    case KwBrdrb:
+    case KwBrdrr:
+    case KwBrdrbtw:
+    case KwBox: {
+        const int side = word.id == KwBrdrt   ? 1
+                         : word.id == KwBrdrl ? 2
+                         : word.id == KwBrdrb ? 4
+                         : word.id == KwBrdrr ? 8
+                         : word.id == KwBox   ? 15
+                                              : 16;
+        borderSides = side;
+        // A side given is a single line of a thin width until told otherwise.
+        setBorderValue(0, 0.5);
+        setBorderValue(1, int(LRVBorderSingle));
+        break;
+    }
+    case KwBrdrs:
+    case KwBrdrth:
+        setBorderValue(1, int(LRVBorderSingle));
+        break;
+    case KwBrdrdb:
+        setBorderValue(1, int(LRVBorderDouble));
+        break;
+    case KwBrdrdot:
+        setBorderValue(1, int(LRVBorderDotted));
+        break;
+    case KwBrdrdash:
+        setBorderValue(1, int(LRVBorderDashed));
+        break;
+    case KwBrdrnil:
+    case KwBrdrnone:
+    case KwBrdrtbl:
+        setBorderValue(1, int(LRVBorderNone));
+        break;
+    case KwBrdrw:
+        // Twips; Word draws at most 6 points.
+        setBorderValue(0, qBound(0, word.parameter, 120) / 20.0);
+        break;
+    case KwBrdrcf: {
+        const QColor colour = d.colors.color(word.parameter);
+        if (colour.isValid())
+            setBorderValue(2, colour);
+        break;
+    }
+    case KwBrsp:
+        setBorderValue(3, qBound(0, word.length(), 31680) / 20.0);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void LRVRtfParagraphReader::setBorderValue(int index, const QVariant &value)
+{
+    QTextBlockFormat &format = d.currentBlockFormat;
+    for (int side = 0; side < 5; ++side) {
+        if (!(borderSides & (1 << side)))
+            continue;
+        QVariantList border = format.property(BorderProperties[side]).toList();
+        if (border.size() != 4)
+            border = QVariantList{0.5, int(LRVBorderSingle), QColor(), 0.0};
+        border[index] = value;
+        format.setProperty(BorderProperties[side], border);
+    }
 }

@@ -16,6 +16,12 @@ public:
     explicit LRVRtfParagraphReader(LRVTextRtfReaderPrivate &reader);
 
     int handleWord(const LRVRtfControlWord &word);
+    // Paragraph borders: \brdrt, \brdrl, \brdrb, \brdrr, \box and \brdrbtw
+    // choose the sides the line words after them (\brdrs, \brdrw,
+    // \brdrcf, \brsp ...) describe, until \pard or a table's border word.
+    int handleBorderWord(const LRVRtfControlWord &word);
+    bool bordersParagraph() const { return borderSides != 0; }
+    void endBorderWords() { borderSides = 0; }
 
     // Forgets the state of a previous read (the pending tab kind).
     void reset();
@@ -50,7 +56,14 @@ private:
     void updateShading();
 
     LRVTextRtfReaderPrivate &d;
+    // Sets a property of the chosen border sides: index 0 width, 1 style,
+    // 2 colour, 3 distance from the text.
+    void setBorderValue(int index, const QVariant &value);
+
     int pendingTabKind = LeftTab;
+    // Bits of the border sides the line words describe: 1 top, 2 left,
+    // 4 bottom, 8 right, 16 between.
+    int borderSides = 0;
     bool contextualSpacingSeen = false;
     bool tabStopSeen = false;
 };

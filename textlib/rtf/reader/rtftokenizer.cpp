@@ -125,6 +125,7 @@ int LRVTextRtfReaderPrivate::parse()
     styleSheet.reset();
     notes.reset();
     shapes.reset();
+    sections.reset();
     legacyLists.reset();
     uprDepth = -1;
     uprChildUndecided = false;

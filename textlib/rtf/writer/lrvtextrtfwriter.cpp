@@ -26,6 +26,7 @@ LRVTextRtfWriterPrivate::LRVTextRtfWriterPrivate(QIODevice *outputDevice) : devi
 LRVTextRtfWriterPrivate::~LRVTextRtfWriterPrivate()
 {
     qDeleteAll(noteDocuments);
+    qDeleteAll(sectionDocuments);
 }
 
 namespace {
@@ -298,6 +299,7 @@ bool LRVTextRtfWriterPrivate::write(QTextDocument *doc, bool useDocumentAsIs)
         writeInformationGroup(informationGiven);
 
     writePageSettings();
+    writeDocumentPageSettings();
     writeDocumentSettings();
 
     writeFrame(document->rootFrame());
@@ -433,6 +435,12 @@ void LRVTextRtfWriterPrivate::collectFormats(QTextDocument *doc, bool withLists)
             break;
         }
         case QTextFormat::BlockFormat:
+            collectSectionDocuments(format);
+            for (const int side : {int(LRVParagraphBorderTop), int(LRVParagraphBorderLeft),
+                                   int(LRVParagraphBorderBottom), int(LRVParagraphBorderRight),
+                                   int(LRVParagraphBorderBetween)})
+                addColour(format.property(side).toList().value(2).value<QColor>());
+            [[fallthrough]];
         case QTextFormat::ListFormat:
             addColour(format.background().color());
             addColour(format.foreground().color());

@@ -228,6 +228,17 @@ public:
                             const QByteArray &source, const char *blip);
     void writeEncodedPicture(const QTextImageFormat &format, const QImage &image);
     void collectNoteDocument(const QTextFormat &format);
+    // Sections (lrvsections.h): the header and footer documents of a
+    // paragraph that starts a section are read for their fonts and colours;
+    // writeSectionStart writes the section's words and groups before its
+    // first paragraph (\sect ending the paragraph before) and returns
+    // whether it wrote \sect; writeDocumentPageSettings writes the
+    // document's facing pages, gutter and note placement.
+    void collectSectionDocuments(const QTextFormat &format);
+    bool writeSectionStart(const QTextBlockFormat &format);
+    void writeDocumentPageSettings();
+    // Paragraph borders (\brdrt ...) of a paragraph format.
+    void writeParagraphBorders(const QTextBlockFormat &format);
     void writeNoteDocument(QTextDocument *noteDocument);
 
     // ---- Sections, headers and footers (rtfwritesections.cpp) --------------
@@ -293,6 +304,8 @@ public:
     QHash<QUuid, QByteArray> styleWords;
     // Note documents by anchor href; owned.
     QHash<QString, QTextDocument *> noteDocuments;
+    // Header and footer documents by their RTF; owned.
+    QHash<QByteArray, QTextDocument *> sectionDocuments;
     // The cleaned default character format of the document being written.
     QTextCharFormat defaultCharFormat;
 

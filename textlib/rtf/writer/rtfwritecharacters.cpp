@@ -202,6 +202,28 @@ void LRVTextRtfWriterPrivate::writeRunText(const QString &text, const QTextCharF
     if (text.isEmpty())
         return;
 
+    // A page-number field is written as the field, with the text as its
+    // result.
+    const int pageField = format.intProperty(LRVPageField);
+    if (pageField >= LRVPageNumberField && pageField <= LRVSectionPagesField) {
+        static const char *const names[] = {"PAGE", "NUMPAGES", "SECTIONPAGES"};
+        openGroup();
+        writeWord("\\field");
+        openGroup();
+        writeWord("\\*");
+        writeWord("\\fldinst");
+        writeEscapedText(QLatin1String(names[pageField - 1]), 0, false, true, false, QString());
+        closeGroup();
+        openGroup();
+        writeWord("\\fldrslt");
+        QTextCharFormat result = format;
+        result.clearProperty(LRVPageField);
+        writeRunText(text, result, false, false);
+        closeGroup();
+        closeGroup();
+        return;
+    }
+
     const QString target = format.stringProperty(LRVLinkTarget);
     if (format.hasProperty(QTextFormat::FontCapitalization)) {
         switch (format.fontCapitalization()) {

@@ -89,12 +89,16 @@ void LRVTextRtfWriterPrivate::writeParagraph(const QTextBlock &block)
 
     writeLineFeed();
     bool newProperties = true;
-    if (firstParagraph) {
+    const bool wasFirst = firstParagraph;
+    // A section's first paragraph: \sect ends the one before it.
+    const bool sectionBreak = writeSectionStart(format);
+    if (wasFirst) {
         writeWord("\\pard");
         firstParagraph = false;
     } else {
-        writeWord("\\par");
-        if (format != lastBlockFormat)
+        if (!sectionBreak)
+            writeWord("\\par");
+        if (format != lastBlockFormat || sectionBreak)
             writeWord("\\pard");
         else
             newProperties = false;
@@ -228,6 +232,10 @@ void LRVTextRtfWriterPrivate::writeParagraphProperties(const QTextBlockFormat &f
             writeWord("\\keepn");
         }
     }
+
+    if (format.nonBreakableLines())
+        writeWord("\\keep");
+    writeParagraphBorders(format);
 
     if (format.hasProperty(LRVParagraphDefaultTab)) {
         const int tab = twips(format.doubleProperty(LRVParagraphDefaultTab));

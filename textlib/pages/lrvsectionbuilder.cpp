@@ -1,0 +1,617 @@
+// Each section of a document becomes a document of its own, laid out at its
+// column width, with its footnotes taken out into a notes document and its
+// endnotes moved to where they go.
+
+#include "lrvdocumentpages_p.h"
+#include "lrvdocumentunits.h"
+#include "lrvformatproperties.h"
+#include "lrvrtfconvert.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+
+#include <algorithm>
+
+namespace {
+
+// Lengths below this are taken as equal (document units).
+constexpr double Epsilon = 0.01;
+// Columns narrower than this (points) are not laid out as columns.
+constexpr double MinColumnWidth = 36;
+
+std::unique_ptr<QTextDocument> emptyLike(const QTextDocument *source)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    document->setDefaultFont(source->defaultFont());
+    document->setDefaultTextOption(source->defaultTextOption());
+    document->setDocumentMargin(0);
+    return document;
+}
+
+void copyImages(const QTextDocument *source, QTextDocument *target)
+{
+    for (QTextBlock block = target->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat())
+                continue;
+            const QUrl name(format.toImageFormat().name());
+            const QVariant image = source->resource(QTextDocument::ImageResource, name);
+            if (image.isValid())
+                target->addResource(QTextDocument::ImageResource, name, image);
+        }
+    }
+}
+
+// The text between two positions of source as a document of its own.
+std::unique_ptr<QTextDocument> copyRange(const QTextDocument *source, int from, int to)
+{
+    if (from == 0 && to >= source->characterCount() - 1) {
+        std::unique_ptr<QTextDocument> copy(source->clone());
+        copy->setUndoRedoEnabled(false);
+        copy->setDocumentMargin(0);
+        return copy;
+    }
+    auto document = emptyLike(source);
+    QTextCursor range(const_cast<QTextDocument *>(source));
+    range.setPosition(from);
+    range.setPosition(to, QTextCursor::KeepAnchor);
+    QTextCursor target(document.get());
+    target.insertFragment(QTextDocumentFragment(range));
+    // The first paragraph keeps its own format: a fragment inserted into an
+    // empty block leaves it the format of the block it lands in.
+    const QTextBlock first = source->findBlock(from);
+    if (document->frameAt(0) == document->rootFrame()) {
+        QTextCursor start(document->begin());
+        start.setBlockFormat(first.blockFormat());
+        start.setBlockCharFormat(first.charFormat());
+    }
+    copyImages(source, document.get());
+    return document;
+}
+
+struct FoundNote
+{
+    int from = 0;
+    int to = 0;
+    bool endnote = false;
+    bool linked = false;
+    QByteArray rtf;
+};
+
+bool isNoteText(const QTextCharFormat &format)
+{
+    return format.boolProperty(LRVInlineFootnote);
+}
+
+// The footnotes of a document in text order: runs of inline footnote text
+// (a note may run over several paragraphs) and linked footnote anchors.
+QList<FoundNote> findNotes(const QTextDocument *document)
+{
+    QList<FoundNote> notes;
+    bool open = false;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        bool blockHasOther = false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (isNoteText(format)) {
+                if (open && !blockHasOther && notes.last().to + 1 >= fragment.position()) {
+                    notes.last().to = fragment.position() + fragment.length();
+                } else if (open && notes.last().to == fragment.position()) {
+                    notes.last().to += fragment.length();
+                } else {
+                    FoundNote note;
+                    note.from = fragment.position();
+                    note.to = fragment.position() + fragment.length();
+                    note.endnote = format.boolProperty(LRVEndnote);
+                    notes.append(note);
+                }
+                open = true;
+                continue;
+            }
+            open = false;
+            blockHasOther = true;
+            if (format.boolProperty(LRVNoteAnchor) && format.boolProperty(LRVLinkedFootnote) &&
+                !format.boolProperty(LRVLinkedComment)) {
+                FoundNote note;
+                note.from = fragment.position();
+                note.to = fragment.position() + fragment.length();
+                note.linked = true;
+                note.endnote = format.boolProperty(LRVEndnote);
+                note.rtf = format.property(LRVNoteRtf).toByteArray();
+                // One anchor may be split into several fragments.
+                if (!notes.isEmpty() && notes.last().linked && notes.last().to == note.from &&
+                    notes.last().rtf == note.rtf)
+                    notes.last().to = note.to;
+                else
+                    notes.append(note);
+            }
+        }
+    }
+    return notes;
+}
+
+QTextCharFormat markFormat(QTextCharFormat format)
+{
+    for (const int id :
+         {int(LRVInlineFootnote), int(LRVInlineAnnotation), int(LRVNoteLook), int(LRVEndnote),
+          int(LRVNoteAnchor), int(LRVLinkedFootnote), int(LRVNoteRtf), int(LRVNoteId),
+          int(LRVNotePlainText), int(QTextFormat::IsAnchor), int(QTextFormat::AnchorHref)})
+        format.clearProperty(id);
+    format.clearBackground();
+    format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    return format;
+}
+
+// Removes what marks note text in a note's own copy: its tint and flags.
+void clearNoteLook(QTextDocument *document)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QList<QPair<int, int>> runs;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().boolProperty(LRVInlineFootnote))
+                runs.append({fragment.position(), fragment.length()});
+        }
+        for (const auto &run : std::as_const(runs)) {
+            QTextCursor cursor(document);
+            cursor.setPosition(run.first);
+            cursor.setPosition(run.first + run.second, QTextCursor::KeepAnchor);
+            QTextCharFormat format = cursor.charFormat();
+            const bool tinted = format.boolProperty(LRVNoteLook);
+            format.clearProperty(LRVInlineFootnote);
+            format.clearProperty(LRVNoteLook);
+            format.clearProperty(LRVEndnote);
+            if (tinted)
+                format.clearBackground();
+            cursor.setCharFormat(format);
+        }
+    }
+}
+
+// Appends a note to a notes document: its number, then its text. Returns
+// the position where the note starts.
+int appendNote(QTextDocument *notes, const QTextDocument *source, const FoundNote &note,
+               const QString &number, const QTextCharFormat &numberFormat)
+{
+    QTextCursor cursor(notes);
+    cursor.movePosition(QTextCursor::End);
+    if (!notes->isEmpty())
+        cursor.insertBlock(QTextBlockFormat(), numberFormat);
+    const int start = cursor.position();
+    cursor.insertText(number, markFormat(numberFormat));
+    QTextCharFormat space = numberFormat;
+    space.setVerticalAlignment(QTextCharFormat::AlignNormal);
+    cursor.insertText(QStringLiteral(" "), markFormat(space).toCharFormat());
+    cursor.setCharFormat(space);
+    if (note.linked) {
+        QTextDocument text;
+        rtfToDocument(note.rtf, &text);
+        QTextCursor all(&text);
+        all.select(QTextCursor::Document);
+        cursor.insertFragment(QTextDocumentFragment(all));
+    } else {
+        QTextCursor range(const_cast<QTextDocument *>(source));
+        range.setPosition(note.from);
+        range.setPosition(note.to, QTextCursor::KeepAnchor);
+        // The space the file puts between the reference mark and the text.
+        QString text = range.selectedText();
+        int skip = 0;
+        while (skip < text.size() && text.at(skip).isSpace())
+            ++skip;
+        range.setPosition(note.from + skip);
+        range.setPosition(note.to, QTextCursor::KeepAnchor);
+        if (range.hasSelection())
+            cursor.insertFragment(QTextDocumentFragment(range));
+    }
+    return start;
+}
+
+// Takes the notes out of a section's text: each becomes a numbered
+// reference in the text, and its number and text a paragraph of notes (or
+// of endnotes). numbers run on from *next and *nextEndnote.
+void takeOutNotes(QTextDocument *body, QTextDocument *notes, QTextDocument *endnotes,
+                  const LRVNoteSettings &settings, int *next, int *nextEndnote,
+                  QList<int> *noteStarts, QList<int> *referencePositions)
+{
+    const QList<FoundNote> found = findNotes(body);
+    if (found.isEmpty())
+        return;
+    struct Placed
+    {
+        QString number;
+        bool inNotes;
+    };
+    QList<Placed> placed;
+    for (const FoundNote &note : found) {
+        const bool endnote = note.endnote;
+        const bool toEnd = endnote || settings.footnotes != LRVNoteSettings::Placement::PageFoot;
+        const QString number = endnote ? lrvFormatNumber((*nextEndnote)++, settings.endnoteFormat)
+                                       : lrvFormatNumber((*next)++, settings.footnoteFormat);
+        QTextCursor at(body);
+        at.setPosition(note.from);
+        const QTextCharFormat before = at.charFormat();
+        if (toEnd)
+            appendNote(endnotes, body, note, number, before);
+        else
+            noteStarts->append(appendNote(notes, body, note, number, before));
+        placed.append({number, !toEnd});
+    }
+    // A linked note's anchor that is a word keeps it, with the number after
+    // it; a marker ("*") gives way to the number.
+    auto keepsAnchor = [](const FoundNote &note) { return note.linked && note.to - note.from > 2; };
+    // References, from the last, so that earlier positions stay.
+    for (qsizetype i = found.size() - 1; i >= 0; --i) {
+        const FoundNote &note = found[i];
+        QTextCursor cursor(body);
+        cursor.setPosition(note.from);
+        const QTextCharFormat before = cursor.charFormat();
+        if (keepsAnchor(note)) {
+            cursor.setPosition(note.to);
+        } else {
+            cursor.setPosition(note.to, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+        cursor.insertText(placed[i].number, markFormat(before));
+    }
+    // Where each reference ended up: earlier notes moved the later ones.
+    referencePositions->clear();
+    int shift = 0;
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        const FoundNote &note = found[i];
+        const bool keep = keepsAnchor(note);
+        const int at = (keep ? note.to : note.from) + shift;
+        shift += int(placed[i].number.size()) - (keep ? 0 : note.to - note.from);
+        if (placed[i].inNotes)
+            referencePositions->append(at);
+    }
+}
+
+// The lines of every block of a laid-out document as intervals.
+void findCuts(LRVFlow &flow)
+{
+    QTextDocument *document = flow.document.get();
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    QList<QPair<double, double>> lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *blockLayout = block.layout();
+        if (!blockLayout || !block.isVisible())
+            continue;
+        const double top = layout->blockBoundingRect(block).top();
+        for (int i = 0; i < blockLayout->lineCount(); ++i) {
+            const QTextLine line = blockLayout->lineAt(i);
+            lines.append({top + line.y(), top + line.y() + line.height()});
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    flow.cuts.clear();
+    double reach = -1e300;
+    for (const auto &line : std::as_const(lines)) {
+        if (line.first >= reach - Epsilon &&
+            (flow.cuts.isEmpty() || line.first > flow.cuts.last() + Epsilon))
+            flow.cuts.append(line.first);
+        reach = qMax(reach, line.second);
+    }
+    flow.end = lines.isEmpty() ? 0 : qMax(reach, 0.0);
+    const double size = layout->documentSize().height();
+    // Frames and table borders may reach below the last line.
+    flow.end = qMax(flow.end, qMin(size, flow.end + 8));
+}
+
+LRVBorderSide borderSide(const QTextBlockFormat &format, int property)
+{
+    LRVBorderSide side;
+    const QVariantList value = format.property(property).toList();
+    if (value.size() != 4)
+        return side;
+    side.style = value[1].toInt();
+    side.width = value[0].toDouble();
+    side.present = side.style != LRVBorderNone && side.width > 0;
+    side.color = value[2].value<QColor>();
+    side.space = value[3].toDouble();
+    return side;
+}
+
+// Top-level paragraphs' breaks and keeps, and bordered paragraphs.
+void readBlocks(LRVLaidSection &section)
+{
+    QTextDocument *document = section.body.document.get();
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    const QTextFrame *root = document->rootFrame();
+    static const int borderIds[] = {LRVParagraphBorderTop, LRVParagraphBorderLeft,
+                                    LRVParagraphBorderBottom, LRVParagraphBorderRight,
+                                    LRVParagraphBorderBetween};
+    for (auto it = root->begin(); !it.atEnd(); ++it) {
+        const QTextBlock block = it.currentBlock();
+        if (!block.isValid()) {
+            // A table or frame: a block of its own for breaks, unbroken
+            // lines of its own are found by the cuts.
+            continue;
+        }
+        const QTextLayout *blockLayout = block.layout();
+        if (!blockLayout)
+            continue;
+        const QRectF rect = layout->blockBoundingRect(block);
+        const QTextBlockFormat format = block.blockFormat();
+        LRVFlowBlock flowBlock;
+        for (int i = 0; i < blockLayout->lineCount(); ++i)
+            flowBlock.lineTops.append(rect.top() + blockLayout->lineAt(i).y());
+        flowBlock.bottom = rect.bottom();
+        const int policy = format.intProperty(QTextFormat::PageBreakPolicy);
+        flowBlock.breakBefore = policy & QTextFormat::PageBreak_AlwaysBefore;
+        flowBlock.breakAfter = policy & QTextFormat::PageBreak_AlwaysAfter;
+        flowBlock.columnBreakAfter = format.boolProperty(LRVColumnBreakAfter);
+        flowBlock.keepTogether = format.nonBreakableLines();
+        flowBlock.keepWithNext =
+            (policy & LRVPageBreakKeepWithNext) || format.boolProperty(LRVKeepWithNext);
+        section.blocks.append(flowBlock);
+
+        LRVBorderedBlock bordered;
+        bool any = false;
+        for (int side = 0; side < 5; ++side) {
+            bordered.sides[side] = borderSide(format, borderIds[side]);
+            any |= bordered.sides[side].present;
+        }
+        if (!any)
+            continue;
+        bordered.rect = rect;
+        if (!section.borders.isEmpty()) {
+            LRVBorderedBlock &previous = section.borders.last();
+            bool same = qAbs(previous.rect.bottom() - rect.top()) < rect.height() + 40;
+            for (int side = 0; side < 5 && same; ++side)
+                same = previous.sides[side].present == bordered.sides[side].present &&
+                       previous.sides[side].width == bordered.sides[side].width;
+            if (same && previous.rect.left() == rect.left() &&
+                previous.rect.width() == rect.width()) {
+                previous.joinsNext = true;
+                bordered.joinsPrevious = true;
+            }
+        }
+        section.borders.append(bordered);
+    }
+}
+
+// The spans of the notes in their document.
+QList<LRVNoteSpan> noteSpans(LRVFlow &notes, const QList<int> &starts)
+{
+    QList<LRVNoteSpan> spans;
+    QTextDocument *document = notes.document.get();
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    for (qsizetype i = 0; i < starts.size(); ++i) {
+        LRVNoteSpan span;
+        span.top = layout->blockBoundingRect(document->findBlock(starts[i])).top();
+        const int endPosition =
+            i + 1 < starts.size() ? starts[i + 1] - 1 : document->characterCount() - 1;
+        span.bottom = layout->blockBoundingRect(document->findBlock(qMax(0, endPosition))).bottom();
+        spans.append(span);
+    }
+    return spans;
+}
+
+double referenceBottom(QTextDocument *document, int position)
+{
+    const QTextBlock block = document->findBlock(position);
+    const QTextLayout *layout = block.layout();
+    const double top = document->documentLayout()->blockBoundingRect(block).top();
+    if (!layout || layout->lineCount() == 0)
+        return top;
+    const QTextLine line = layout->lineForTextPosition(position - block.position());
+    if (!line.isValid())
+        return top;
+    return top + line.y() + line.height();
+}
+
+std::shared_ptr<QTextDocument> readHeader(const QByteArray &rtf, const QTextDocument *source)
+{
+    if (rtf.isEmpty())
+        return nullptr;
+    auto document = std::make_shared<QTextDocument>();
+    document->setDefaultFont(source->defaultFont());
+    rtfToDocument(rtf, document.get());
+    document->setDocumentMargin(0);
+    if (document->isEmpty())
+        return nullptr;
+    return document;
+}
+
+} // namespace
+
+void LRVFlow::layOut(double width)
+{
+    document->setDocumentMargin(0);
+    document->setTextWidth(width);
+    document->documentLayout()->documentSize();
+    findCuts(*this);
+}
+
+double LRVFlow::lastCutBefore(double y, double from) const
+{
+    auto it = std::upper_bound(cuts.cbegin(), cuts.cend(), y + Epsilon);
+    if (it == cuts.cbegin())
+        return -1;
+    --it;
+    return *it > from + Epsilon ? *it : -1;
+}
+
+double LRVFlow::firstCutAfter(double y) const
+{
+    auto it = std::upper_bound(cuts.cbegin(), cuts.cend(), y + Epsilon);
+    return it == cuts.cend() ? end : *it;
+}
+
+QList<LRVLaidSection> lrvBuildSections(const QTextDocument *document, const LRVPageOptions &options,
+                                       const LRVDocumentPageSettings &settings)
+{
+    QList<LRVLaidSection> sections;
+    const QList<LRVSection> found = lrvDocumentSections(document);
+    const double unitsPerPoint = lrvDocumentUnitsPerPoint();
+    auto endnotes = emptyLike(document);
+    int nextFootnote = settings.notes.footnoteStart;
+    int nextEndnote = settings.notes.endnoteStart;
+
+    std::array<std::shared_ptr<QTextDocument>, LRVSectionSettings::HeaderFooterKinds> headers;
+    std::array<std::shared_ptr<QTextDocument>, LRVSectionSettings::HeaderFooterKinds> footers;
+    std::array<QByteArray, LRVSectionSettings::HeaderFooterKinds> headerRtf, footerRtf;
+
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        LRVLaidSection section;
+        section.settings = found[i].settings;
+        LRVSectionSettings &s = section.settings;
+        // Pages that cannot hold text fall back to the default page.
+        if (!(s.paperSize.width() >= 72 && s.paperSize.height() >= 72 &&
+              s.paperSize.width() <= 14400 && s.paperSize.height() <= 14400))
+            s.paperSize = LRVSectionSettings().paperSize;
+        if (!(s.margins.left() >= 0 && s.margins.right() >= 0 && s.margins.top() >= 0 &&
+              s.margins.bottom() >= 0 &&
+              s.paperSize.width() - s.margins.left() - s.margins.right() >= 36 &&
+              s.paperSize.height() - s.margins.top() - s.margins.bottom() >= 36))
+            s.margins = LRVSectionSettings().margins;
+        s.headerDistance = qBound(0.0, s.headerDistance, s.paperSize.height() / 2);
+        s.footerDistance = qBound(0.0, s.footerDistance, s.paperSize.height() / 2);
+
+        const int from = document->findBlockByNumber(found[i].firstBlock).position();
+        const int to = i + 1 < found.size()
+                           ? document->findBlockByNumber(found[i + 1].firstBlock).position() - 1
+                           : document->characterCount() - 1;
+        section.body.document = copyRange(document, from, qMax(from, to));
+
+        // Columns, each at least an inch wide.
+        const double textWidth = s.textWidth();
+        section.columns = qMax(1, s.columns);
+        section.columnSpacing = qBound(0.0, s.columnSpacing, textWidth / 2);
+        while (section.columns > 1 &&
+               (textWidth - (section.columns - 1) * section.columnSpacing) / section.columns <
+                   MinColumnWidth)
+            --section.columns;
+        if (section.columns == 1)
+            section.columnSpacing = 0;
+        section.columnWidth =
+            (textWidth - (section.columns - 1) * section.columnSpacing) / section.columns;
+
+        if (options.footnotes) {
+            section.notes.document = emptyLike(document);
+            if (settings.notes.footnoteRestart == LRVNoteSettings::Restart::EachSection)
+                nextFootnote = settings.notes.footnoteStart;
+            QList<int> starts, references;
+            takeOutNotes(section.body.document.get(), section.notes.document.get(), endnotes.get(),
+                         settings.notes, &nextFootnote, &nextEndnote, &starts, &references);
+            // Endnotes of the section, where they go after it.
+            const bool sectionEnd =
+                settings.notes.endnotes == LRVNoteSettings::Placement::SectionEnd;
+            if (sectionEnd && !endnotes->isEmpty()) {
+                QTextCursor end(section.body.document.get());
+                end.movePosition(QTextCursor::End);
+                end.insertBlock();
+                QTextCursor all(endnotes.get());
+                all.select(QTextCursor::Document);
+                end.insertFragment(QTextDocumentFragment(all));
+                endnotes = emptyLike(document);
+            }
+            section.body.layOut(section.columnWidth * unitsPerPoint);
+            if (!starts.isEmpty()) {
+                section.notes.layOut(textWidth * unitsPerPoint);
+                section.noteSpans = noteSpans(section.notes, starts);
+                for (qsizetype k = 0; k < section.noteSpans.size() && k < references.size(); ++k)
+                    section.noteSpans[k].referenceBottom =
+                        referenceBottom(section.body.document.get(), references[k]);
+            } else {
+                section.notes.document.reset();
+            }
+        } else {
+            section.body.layOut(section.columnWidth * unitsPerPoint);
+        }
+
+        if (options.headersAndFooters) {
+            for (int kind = 0; kind < LRVSectionSettings::HeaderFooterKinds; ++kind) {
+                // A section gives its own or keeps the previous one's (the
+                // reader already carries them over); read each text once.
+                if (s.headers[kind] != headerRtf[kind]) {
+                    headerRtf[kind] = s.headers[kind];
+                    headers[kind] = readHeader(s.headers[kind], document);
+                    if (headers[kind])
+                        headers[kind]->setTextWidth(textWidth * unitsPerPoint);
+                }
+                if (s.footers[kind] != footerRtf[kind]) {
+                    footerRtf[kind] = s.footers[kind];
+                    footers[kind] = readHeader(s.footers[kind], document);
+                    if (footers[kind])
+                        footers[kind]->setTextWidth(textWidth * unitsPerPoint);
+                }
+                section.headers[kind] = headers[kind];
+                section.footers[kind] = footers[kind];
+            }
+        }
+        readBlocks(section);
+        sections.append(std::move(section));
+    }
+
+    // Endnotes at the end of the document.
+    if (!endnotes->isEmpty() && !sections.isEmpty()) {
+        LRVLaidSection &last = sections.last();
+        QTextCursor end(last.body.document.get());
+        end.movePosition(QTextCursor::End);
+        end.insertBlock();
+        QTextCursor all(endnotes.get());
+        all.select(QTextCursor::Document);
+        end.insertFragment(QTextDocumentFragment(all));
+        last.body.layOut(last.columnWidth * unitsPerPoint);
+        last.blocks.clear();
+        last.borders.clear();
+        readBlocks(last);
+        if (last.notes.document) {
+            // References stay where they were: the endnotes come after them.
+        }
+    }
+    for (LRVLaidSection &section : sections) {
+        if (section.notes.document)
+            clearNoteLook(section.notes.document.get());
+    }
+    return sections;
+}
+
+std::unique_ptr<QTextDocument> lrvWithPageFields(const QTextDocument *document, const QString &page,
+                                                 const QString &pages, const QString &sectionPages)
+{
+    std::unique_ptr<QTextDocument> copy(document->clone());
+    copy->setDocumentMargin(0);
+    copy->setTextWidth(document->textWidth());
+    struct Run
+    {
+        int position, length, kind;
+        QTextCharFormat format;
+    };
+    QList<Run> runs;
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int kind = fragment.charFormat().intProperty(LRVPageField);
+            if (kind == 0)
+                continue;
+            // Adjacent fragments of one field are one run.
+            if (!runs.isEmpty() && runs.last().kind == kind &&
+                runs.last().position + runs.last().length == fragment.position())
+                runs.last().length += fragment.length();
+            else
+                runs.append({fragment.position(), fragment.length(), kind, fragment.charFormat()});
+        }
+    }
+    for (qsizetype i = runs.size() - 1; i >= 0; --i) {
+        const Run &run = runs[i];
+        QTextCursor cursor(copy.get());
+        cursor.setPosition(run.position);
+        cursor.setPosition(run.position + run.length, QTextCursor::KeepAnchor);
+        const QString &value = run.kind == LRVPageNumberField  ? page
+                               : run.kind == LRVPageCountField ? pages
+                                                               : sectionPages;
+        cursor.insertText(value, run.format);
+    }
+    return copy;
+}
