@@ -279,8 +279,7 @@ void LRVRtfSectionReader::endSection()
     Section next;
     // The last character of the section that ends: text inserted later
     // comes after it, so it stays where the section ended.
-    next.endOfPrevious = QTextCursor(d.document);
-    next.endOfPrevious.setPosition(qMax(0, d.cursor->position() - 1));
+    next.endOfPrevious = qMax(0, d.cursor->position() - 1);
     sections.append(next);
 }
 
@@ -412,7 +411,7 @@ void LRVRtfSectionReader::finishDocument(QTextDocument *document)
     for (const Section &section : std::as_const(sections)) {
         if (plain)
             break;
-        const int start = section.endOfPrevious.isNull() ? 0 : section.endOfPrevious.position() + 1;
+        const int start = section.endOfPrevious < 0 ? 0 : section.endOfPrevious + 1;
         const QTextBlock block = firstTopLevelBlockFrom(start);
         // A section with no paragraph of its own (the document ends, or
         // another section starts first) gives way to the next.

@@ -73,7 +73,10 @@ private:
     struct Section
     {
         // The last position of the section before it, or -1 for the first.
-        QTextCursor endOfPrevious;
+        // Text before the read's cursor does not move while the read goes
+        // on, so a position serves (a cursor per section would make Qt
+        // update every one of them on each insertion).
+        int endOfPrevious = -1;
         Words words;
     };
     struct OpenGroup

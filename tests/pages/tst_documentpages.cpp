@@ -1,0 +1,419 @@
+// Pages as the document defines them, read back by poppler: pdftotext page
+// by page (with -bbox for positions) and pdfinfo for page sizes, and pixels
+// of rendered pages for what text cannot show. Hostile page settings must
+// end in bounded time with a bounded number of pages.
+
+#include "layoutcheck.h"
+#include "lrvdocumentpages.h"
+#include "lrvrtfconvert.h"
+#include "lrvsections.h"
+#include "rtftestutil.h"
+
+#include <QBuffer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QtTest>
+
+namespace {
+
+QByteArray document(const QByteArray &body)
+{
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}"
+           "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440 " +
+           body + "}";
+}
+
+// Paragraphs enough to fill about n pages.
+QByteArray pagesOfText(int n, const QByteArray &word = "Body")
+{
+    QByteArray text;
+    for (int i = 0; i < n * 40; ++i)
+        text += "\\pard " + word + " paragraph " + QByteArray::number(i + 1) + ".\\par\n";
+    return text;
+}
+
+struct Pdf
+{
+    QString path;
+    int pages = 0;
+};
+
+class PdfReader
+{
+public:
+    PdfReader()
+    {
+        pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+        pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    }
+    bool available() const { return !pdftotext.isEmpty() && !pdfinfo.isEmpty(); }
+
+    // Our PDF of the RTF, as poppler counts its pages.
+    Pdf write(const QByteArray &rtf, const QString &name)
+    {
+        Pdf pdf;
+        QTextDocument doc;
+        rtfToDocument(rtf, &doc);
+        LRVPageOptions options;
+        options.numberPagesWithoutFooter = true;
+        const LRVDocumentPages pages(&doc, options);
+        pdf.path = dir.filePath(name + QStringLiteral(".pdf"));
+        QFile file(pdf.path);
+        if (!file.open(QIODevice::WriteOnly) || !pages.writePdf(&file))
+            return pdf;
+        file.close();
+        const QString info = run(pdfinfo, {pdf.path});
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+        pdf.pages = match.hasMatch() ? match.captured(1).toInt() : 0;
+        return pdf;
+    }
+    // The non-empty lines of one page (1-based), as poppler lays them out.
+    QStringList lines(const Pdf &pdf, int page)
+    {
+        const QString text = run(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-f"),
+                                             QString::number(page), QStringLiteral("-l"),
+                                             QString::number(page), pdf.path, QStringLiteral("-")});
+        QStringList result;
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty())
+                result.append(line.simplified());
+        }
+        return result;
+    }
+    // The words of one page with their left and top edges (points).
+    QList<QPair<QString, QPointF>> words(const Pdf &pdf, int page)
+    {
+        const QString text = run(pdftotext, {QStringLiteral("-bbox"), QStringLiteral("-f"),
+                                             QString::number(page), QStringLiteral("-l"),
+                                             QString::number(page), pdf.path, QStringLiteral("-")});
+        QList<QPair<QString, QPointF>> result;
+        static const QRegularExpression word(QStringLiteral(
+            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+        for (auto it = word.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            result.append({m.captured(3), QPointF(m.captured(1).toDouble(), m.captured(2).toDouble())});
+        }
+        return result;
+    }
+    QSizeF pageSize(const Pdf &pdf, int page)
+    {
+        const QString info = run(pdfinfo, {QStringLiteral("-f"), QString::number(page),
+                                           QStringLiteral("-l"), QString::number(page), pdf.path});
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("Page\\s+%1 size:\\s+([0-9.]+) x ([0-9.]+)").arg(page))
+                .match(info);
+        return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+    }
+    QString info(const Pdf &pdf) { return run(pdfinfo, {pdf.path}); }
+
+private:
+    QString run(const QString &program, const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        process.waitForFinished(60000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+    QTemporaryDir dir;
+    QString pdftotext;
+    QString pdfinfo;
+};
+
+QPointF wordAt(const QList<QPair<QString, QPointF>> &words, const QString &text)
+{
+    for (const auto &word : words) {
+        if (word.first == text)
+            return word.second;
+    }
+    return QPointF(-1, -1);
+}
+
+// The word poppler finds just before another, or an empty string.
+QString wordBefore(const QList<QPair<QString, QPointF>> &words, const QString &text)
+{
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        if (words[i].first == text)
+            return words[i - 1].first;
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestDocumentPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void headerAndFooterOnEveryPage();
+    void titlePageHeader();
+    void facingPagesAlternate();
+    void footnoteAtFootOfItsPage();
+    void endnoteAfterBody();
+    void sectionBreaks_data();
+    void sectionBreaks();
+    void landscapeSection();
+    void twoColumns();
+    void bottomBorderDrawn();
+    void settingsSurviveCloneAndWriter();
+    void hostileInput_data();
+    void hostileInput();
+
+private:
+    PdfReader reader;
+};
+
+void TestDocumentPages::initTestCase()
+{
+    if (!reader.available())
+        QSKIP("poppler-utils (pdftotext, pdfinfo) not installed");
+}
+
+void TestDocumentPages::headerAndFooterOnEveryPage()
+{
+    const Pdf pdf = reader.write(
+        document("{\\header\\pard\\qc Running Head Line\\par}"
+                 "{\\footer\\pard\\qc Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of "
+                 "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 1}}\\par}" +
+                 pagesOfText(3)),
+        QStringLiteral("running"));
+    QVERIFY(pdf.pages >= 3);
+    for (int page = 1; page <= pdf.pages; ++page) {
+        const QStringList lines = reader.lines(pdf, page);
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.first(), QStringLiteral("Running Head Line"));
+        QCOMPARE(lines.last(), QStringLiteral("Page %1 of %2").arg(page).arg(pdf.pages));
+    }
+    // The header is not body text any more.
+    QVERIFY(!reader.lines(pdf, 1).mid(1).join(QLatin1Char(' ')).contains(QLatin1String("Running")));
+}
+
+void TestDocumentPages::titlePageHeader()
+{
+    const Pdf pdf = reader.write(document("\\titlepg{\\headerf\\pard Title Page Head\\par}"
+                                          "{\\header\\pard Other Pages Head\\par}" +
+                                          pagesOfText(2)),
+                                 QStringLiteral("titlepg"));
+    QVERIFY(pdf.pages >= 2);
+    QCOMPARE(reader.lines(pdf, 1).first(), QStringLiteral("Title Page Head"));
+    QCOMPARE(reader.lines(pdf, 2).first(), QStringLiteral("Other Pages Head"));
+}
+
+void TestDocumentPages::facingPagesAlternate()
+{
+    const Pdf pdf = reader.write(document("\\facingp{\\headerl\\pard Left Head\\par}"
+                                          "{\\headerr\\pard Right Head\\par}" +
+                                          pagesOfText(4)),
+                                 QStringLiteral("facing"));
+    QVERIFY(pdf.pages >= 4);
+    for (int page = 1; page <= pdf.pages; ++page)
+        QCOMPARE(reader.lines(pdf, page).first(),
+                 page % 2 ? QStringLiteral("Right Head") : QStringLiteral("Left Head"));
+}
+
+void TestDocumentPages::footnoteAtFootOfItsPage()
+{
+    // The reference is on the second page.
+    const Pdf pdf = reader.write(
+        document(pagesOfText(1) +
+                 "\\pard Here is the reference{\\super\\chftn}{\\footnote\\pard\\plain\\fs20"
+                 "{\\super\\chftn} Footnoteword explains it.} in a sentence.\\par" +
+                 pagesOfText(1, "More")),
+        QStringLiteral("footnote"));
+    QVERIFY(pdf.pages >= 2);
+    int notePage = 0;
+    for (int page = 1; page <= pdf.pages; ++page) {
+        const auto words = reader.words(pdf, page);
+        if (wordAt(words, QStringLiteral("Footnoteword")).y() >= 0)
+            notePage = page;
+    }
+    const auto words = reader.words(pdf, notePage);
+    const QPointF reference = wordAt(words, QStringLiteral("reference"));
+    const QPointF note = wordAt(words, QStringLiteral("Footnoteword"));
+    // On the page of its reference, below every body line of the page, and
+    // numbered.
+    QVERIFY2(reference.y() >= 0, "the reference and its note are on different pages");
+    for (const auto &word : words) {
+        if (word.first == QLatin1String("paragraph"))
+            QVERIFY(word.second.y() < note.y());
+    }
+    QVERIFY(note.y() > 600);
+    // The note's number, and the reference's after its word.
+    QCOMPARE(wordBefore(words, QStringLiteral("Footnoteword")), QStringLiteral("1"));
+    QCOMPARE(wordBefore(words, QStringLiteral("in")), QStringLiteral("1"));
+}
+
+void TestDocumentPages::endnoteAfterBody()
+{
+    const Pdf pdf = reader.write(
+        document("\\pard Text with an endnote{\\super\\chftn}{\\footnote\\ftnalt\\pard\\plain"
+                 "{\\super\\chftn} Endnoteword text.} here.\\par\\pard Last body paragraph.\\par"),
+        QStringLiteral("endnote"));
+    QCOMPARE(pdf.pages, 1);
+    const QStringList lines = reader.lines(pdf, 1);
+    const qsizetype body = lines.indexOf(QStringLiteral("Last body paragraph."));
+    qsizetype note = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(QLatin1String("Endnoteword")))
+            note = i;
+    }
+    QVERIFY(body >= 0);
+    QVERIFY2(note > body, qPrintable(lines.join(QLatin1Char('|'))));
+    // Endnotes are numbered i, ii, ... by default.
+    QCOMPARE(wordBefore(reader.words(pdf, 1), QStringLiteral("Endnoteword")), QStringLiteral("i"));
+}
+
+void TestDocumentPages::sectionBreaks_data()
+{
+    QTest::addColumn<QByteArray>("breakWord");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("sbkpage starts a page") << QByteArray("\\sbkpage") << 2;
+    QTest::newRow("sbknone does not") << QByteArray("\\sbknone") << 1;
+    QTest::newRow("sbkodd starts an odd page") << QByteArray("\\sbkodd") << 3;
+}
+
+void TestDocumentPages::sectionBreaks()
+{
+    QFETCH(QByteArray, breakWord);
+    QFETCH(int, pages);
+    const Pdf pdf = reader.write(
+        document("\\pard First section.\\par\\sect\\sectd" + breakWord + " Second section.\\par"),
+        QString::fromLatin1(breakWord.mid(1)));
+    QCOMPARE(pdf.pages, pages);
+    QVERIFY(reader.lines(pdf, pdf.pages).join(QLatin1Char(' ')).contains(QLatin1String("Second")));
+}
+
+void TestDocumentPages::landscapeSection()
+{
+    const Pdf pdf = reader.write(document("\\pard Upright.\\par\\sect\\sectd\\lndscpsxn"
+                                          "\\pgwsxn15840\\pghsxn12240 Turned.\\par"),
+                                 QStringLiteral("landscape"));
+    QCOMPARE(pdf.pages, 2);
+    QCOMPARE(reader.pageSize(pdf, 1), QSizeF(612, 792));
+    QCOMPARE(reader.pageSize(pdf, 2), QSizeF(792, 612));
+}
+
+void TestDocumentPages::twoColumns()
+{
+    // A few lines, a column break, then more lines than a column holds.
+    QByteArray words = "\\pard Firstcolumn.\\par\\pard Firstcolumn.\\column\\pard Rightside.\\par";
+    for (int i = 0; i < 80; ++i)
+        words += "\\pard Columnline " + QByteArray::number(i) + ".\\par";
+    const Pdf pdf = reader.write(document("\\cols2\\colsx720 " + words), QStringLiteral("columns"));
+    QCOMPARE(pdf.pages, 2);
+    const auto positions = reader.words(pdf, 1);
+    QCOMPARE(wordAt(positions, QStringLiteral("Firstcolumn.")).x(), 72.0);
+    // Text width 468 pt: columns of 216 pt, 36 pt apart; the break starts
+    // the second at the top.
+    const QPointF right = wordAt(positions, QStringLiteral("Rightside."));
+    QVERIFY2(qAbs(right.x() - 324) < 1 && right.y() < 80,
+             qPrintable(QStringLiteral("%1, %2").arg(right.x()).arg(right.y())));
+    // The lines that do not fit the second column go to the next page's first.
+    QCOMPARE(wordAt(reader.words(pdf, 2), QStringLiteral("Columnline")).x(), 72.0);
+    int inRightColumn = 0;
+    for (const auto &word : positions)
+        inRightColumn += word.first == QLatin1String("Columnline") && word.second.x() > 300;
+    QVERIFY(inRightColumn > 0);
+}
+
+void TestDocumentPages::bottomBorderDrawn()
+{
+    QTextDocument doc;
+    rtfToDocument(document("\\pard\\brdrb\\brdrs\\brdrw30\\brsp40 Heading\\par\\pard\\sb400 Body.\\par"),
+                  &doc);
+    const LRVDocumentPages pages(&doc);
+    const QImage image = pages.pageImage(0, 144);
+    // Below the heading's line (72 pt top margin, 12 pt text) and above the
+    // body: a dark row across the text width.
+    int ruleRow = -1;
+    for (int y = int(84 * 2); y < int(130 * 2) && ruleRow < 0; ++y) {
+        int dark = 0;
+        for (int x = 72 * 2; x < 540 * 2; ++x)
+            dark += qGray(image.pixel(x, y)) < 100;
+        if (dark > 400 * 2)
+            ruleRow = y;
+    }
+    QVERIFY2(ruleRow > 0, "no border line under the paragraph");
+}
+
+void TestDocumentPages::settingsSurviveCloneAndWriter()
+{
+    QTextDocument doc;
+    rtfToDocument(document("\\facingp{\\header\\pard Kept Head\\par}\\pard A.\\par\\sect\\sectd"
+                           "\\sbknone\\cols3\\pgnrestart\\pgnstarts7\\pgnucrm B.\\par"),
+                  &doc);
+    auto check = [](const QTextDocument *d) {
+        const QList<LRVSection> sections = lrvDocumentSections(d);
+        QCOMPARE(sections.size(), 2);
+        QVERIFY(!sections[0].settings.headers[LRVSectionSettings::AllPages].isEmpty());
+        QCOMPARE(sections[1].settings.breakKind, LRVSectionSettings::Break::Continuous);
+        QCOMPARE(sections[1].settings.columns, 3);
+        QCOMPARE(sections[1].settings.pageNumberStart, 7);
+        QCOMPARE(sections[1].settings.pageNumberFormat, LRVNumberFormat::UpperRoman);
+        QVERIFY(lrvDocumentPageSettings(d).facingPages);
+    };
+    check(&doc);
+    if (QTest::currentTestFailed())
+        return;
+    std::unique_ptr<QTextDocument> clone(doc.clone());
+    check(clone.get());
+    if (QTest::currentTestFailed())
+        return;
+    QTextDocument again;
+    rtfToDocument(documentToRtf(&doc, false, false, false, QString()), &again);
+    check(&again);
+}
+
+void TestDocumentPages::hostileInput_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::newRow("cols30000") << document("\\cols30000 Text.\\par");
+    QTest::newRow("zero page") << document("\\sectd\\pgwsxn0\\pghsxn0 Text.\\par");
+    QTest::newRow("huge page") << document("\\sectd\\pgwsxn2147483647\\pghsxn2147483647 Text.\\par");
+    QTest::newRow("margins past the page")
+        << document("\\sectd\\marglsxn20000\\margrsxn20000\\margtsxn-5 Text.\\par");
+    QTest::newRow("header inside a header")
+        << document("{\\header\\pard Outer {\\header Inner}\\par}Body.\\par");
+    QTest::newRow("footnote inside a footnote")
+        << document("Body{\\footnote Outer{\\footnote Inner} note.} text.\\par");
+    QByteArray tall;
+    for (int i = 0; i < 400; ++i)
+        tall += "\\par Tall note line " + QByteArray::number(i);
+    QTest::newRow("footnote taller than the page")
+        << document("Body{\\super\\chftn}{\\footnote\\pard " + tall + "} text.\\par" + pagesOfText(1));
+    QByteArray many;
+    for (int i = 0; i < 100000; ++i)
+        many += "x\\sect ";
+    QTest::newRow("100000 sections") << document(many);
+    QTest::newRow("header taller than the page")
+        << document("{\\header\\pard " + tall + "\\par}" + pagesOfText(1));
+    QTest::newRow("page break on every paragraph") << document(QByteArray("\\page ").repeated(3000));
+}
+
+void TestDocumentPages::hostileInput()
+{
+    QFETCH(QByteArray, rtf);
+    QTextDocument doc;
+    rtfToDocument(rtf, &doc);
+    QElapsedTimer timer;
+    timer.start();
+    const LRVDocumentPages pages(&doc);
+    QVERIFY(pages.pageCount() >= 1);
+    QVERIFY(pages.pageCount() <= LRVPageOptions().maxPages);
+    for (const int page : {0, pages.pageCount() - 1}) {
+        const QSizeF size = pages.pageSize(page);
+        QVERIFY(size.width() >= 72 && size.height() >= 72 && size.width() <= 14400 &&
+                size.height() <= 14400);
+        QVERIFY(!pages.pageImage(page, 10).isNull());
+    }
+    // A hang shows as a time far beyond any sound layout (see bench/).
+    QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
+}
+
+QTEST_MAIN(TestDocumentPages)
+#include "tst_documentpages.moc"
