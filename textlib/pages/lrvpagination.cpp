@@ -227,7 +227,10 @@ void LRVDocumentPagesPrivate::paginateSection(int index)
         for (auto it = std::upper_bound(body.cuts.cbegin(), body.cuts.cend(), pos + Epsilon);;
              ++it) {
             const double cut = it == body.cuts.cend() ? end : *it;
-            if (cut - pos > available + Epsilon)
+            // What reaches below the last line (a table's bottom border)
+            // may stand in the margin.
+            const double needed = (cut >= end - Epsilon ? body.lastLine : cut) - pos;
+            if (needed > available + Epsilon)
                 break;
             while (noteIndex < notes.size() && notes[noteIndex].referenceBottom <= cut + Epsilon)
                 ++noteIndex;

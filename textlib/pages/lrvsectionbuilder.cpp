@@ -281,14 +281,21 @@ void findCuts(LRVFlow &flow)
     QTextDocument *document = flow.document.get();
     QAbstractTextDocumentLayout *layout = document->documentLayout();
     QList<QPair<double, double>> lines;
+    flow.contentEnd = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const QTextLayout *blockLayout = block.layout();
         if (!blockLayout || !block.isVisible())
             continue;
         const double top = layout->blockBoundingRect(block).top();
+        // Empty paragraphs at the very end (after a last page break, say)
+        // start no page of their own.
+        const bool shows = block.length() > 1 || document->frameAt(block.position()) !=
+                                                     document->rootFrame();
         for (int i = 0; i < blockLayout->lineCount(); ++i) {
             const QTextLine line = blockLayout->lineAt(i);
             lines.append({top + line.y(), top + line.y() + line.height()});
+            if (shows)
+                flow.contentEnd = qMax(flow.contentEnd, top + line.y() + line.height());
         }
     }
     std::sort(lines.begin(), lines.end());
@@ -301,6 +308,7 @@ void findCuts(LRVFlow &flow)
         reach = qMax(reach, line.second);
     }
     flow.end = lines.isEmpty() ? 0 : qMax(reach, 0.0);
+    flow.lastLine = flow.end;
     const double size = layout->documentSize().height();
     // Frames and table borders may reach below the last line.
     flow.end = qMax(flow.end, qMin(size, flow.end + 8));
