@@ -2,9 +2,13 @@
 
 #include "rtftextedit.h"
 
+#include "lrvdocumentpages.h"
+
 #include <QFileDialog>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QStatusBar>
 
 namespace {
@@ -23,6 +27,8 @@ RtfEditWindow::RtfEditWindow(QWidget *parent) : QMainWindow(parent), m_editor(ne
     file->addAction(tr("&Save"), QKeySequence::Save, this, &RtfEditWindow::save);
     file->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, &RtfEditWindow::saveAs);
     file->addSeparator();
+    file->addAction(tr("Print Pre&view..."), this, [this] { showPrintPreview(); });
+    file->addSeparator();
     file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
 
     QMenu *edit = menuBar()->addMenu(tr("&Edit"));
@@ -40,6 +46,22 @@ bool RtfEditWindow::open(const QString &path)
     m_path = path;
     statusBar()->showMessage(tr("Opened %1").arg(path));
     return true;
+}
+
+QPrintPreviewDialog *RtfEditWindow::showPrintPreview()
+{
+    auto *dialog = new QPrintPreviewDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QPrintPreviewDialog::paintRequested, this, &RtfEditWindow::printDocument);
+    dialog->resize(900, 700);
+    dialog->open();
+    return dialog;
+}
+
+void RtfEditWindow::printDocument(QPrinter *printer)
+{
+    const LRVDocumentPages pages(m_editor->document());
+    pages.print(printer);
 }
 
 void RtfEditWindow::openChosen()

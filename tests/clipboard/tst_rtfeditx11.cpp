@@ -2,13 +2,18 @@
 // X clipboard by xclip, another process, is pasted into the editor with its
 // formats; a selection copied in the editor is read back as RTF by xclip.
 
+#include "rtfeditwindow.h"
 #include "rtftextedit.h"
+
+#include "lrvdocumentpages.h"
 
 #include "lrvrtfconvert.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -64,6 +69,7 @@ private slots:
     void initTestCase();
     void pasteFromAnotherProcess();
     void copyToAnotherProcess();
+    void printPreviewShowsPages();
     void cleanupTestCase();
 
 private:
@@ -158,6 +164,34 @@ void TestRtfEditX11::copyToAnotherProcess()
     const QByteArray text = xclipOutput(
         {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
     QCOMPARE(text, QByteArray("bold, italic"));
+}
+
+void TestRtfEditX11::printPreviewShowsPages()
+{
+    // Three pages, each with the running head; the preview shows them as
+    // the document defines them.
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Liberation Serif;}}"
+                     "{\\header\\pard\\qc Preview Head\\par}";
+    for (int i = 0; i < 110; ++i)
+        rtf += "\\pard Preview paragraph " + QByteArray::number(i) + ".\\par";
+    rtf += "}";
+    RtfEditWindow window;
+    rtfToDocument(rtf, window.editor()->document());
+    window.resize(800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const int expected = LRVDocumentPages(window.editor()->document()).pageCount();
+    QVERIFY(expected >= 3);
+
+    QPrintPreviewDialog *dialog = window.showPrintPreview();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    auto *preview = dialog->findChild<QPrintPreviewWidget *>();
+    QVERIFY(preview);
+    QTRY_COMPARE(preview->pageCount(), expected);
+    const QString artefacts = qEnvironmentVariable("LRV_ARTEFACTS");
+    if (!artefacts.isEmpty())
+        dialog->grab().save(artefacts + QStringLiteral("/print-preview.png"));
+    dialog->close();
 }
 
 void TestRtfEditX11::cleanupTestCase()

@@ -53,4 +53,4 @@ if [ -z "$display" ]; then
 fi
 
 env -u WAYLAND_DISPLAY DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
-    XDG_RUNTIME_DIR="$artefacts/runtime" "$@"
+    XDG_RUNTIME_DIR="$artefacts/runtime" LRV_ARTEFACTS="$artefacts" "$@"

@@ -91,11 +91,13 @@ public:
                                              QString::number(page), QStringLiteral("-l"),
                                              QString::number(page), pdf.path, QStringLiteral("-")});
         QList<QPair<QString, QPointF>> result;
-        static const QRegularExpression word(QStringLiteral(
-            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">([^<]*)</word>"));
+        static const QRegularExpression word(
+            QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" "
+                           "yMax=\"[0-9.]+\">([^<]*)</word>"));
         for (auto it = word.globalMatch(text); it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
-            result.append({m.captured(3), QPointF(m.captured(1).toDouble(), m.captured(2).toDouble())});
+            result.append(
+                {m.captured(3), QPointF(m.captured(1).toDouble(), m.captured(2).toDouble())});
         }
         return result;
     }
@@ -104,7 +106,8 @@ public:
         const QString info = run(pdfinfo, {QStringLiteral("-f"), QString::number(page),
                                            QStringLiteral("-l"), QString::number(page), pdf.path});
         const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("Page\\s+%1 size:\\s+([0-9.]+) x ([0-9.]+)").arg(page))
+            QRegularExpression(
+                QStringLiteral("Page\\s+%1 size:\\s+([0-9.]+) x ([0-9.]+)").arg(page))
                 .match(info);
         return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
     }
@@ -324,8 +327,9 @@ void TestDocumentPages::twoColumns()
 void TestDocumentPages::bottomBorderDrawn()
 {
     QTextDocument doc;
-    rtfToDocument(document("\\pard\\brdrb\\brdrs\\brdrw30\\brsp40 Heading\\par\\pard\\sb400 Body.\\par"),
-                  &doc);
+    rtfToDocument(
+        document("\\pard\\brdrb\\brdrs\\brdrw30\\brsp40 Heading\\par\\pard\\sb400 Body.\\par"),
+        &doc);
     const LRVDocumentPages pages(&doc);
     const QImage image = pages.pageImage(0, 144);
     // Below the heading's line (72 pt top margin, 12 pt text) and above the
@@ -374,7 +378,8 @@ void TestDocumentPages::hostileInput_data()
     QTest::addColumn<QByteArray>("rtf");
     QTest::newRow("cols30000") << document("\\cols30000 Text.\\par");
     QTest::newRow("zero page") << document("\\sectd\\pgwsxn0\\pghsxn0 Text.\\par");
-    QTest::newRow("huge page") << document("\\sectd\\pgwsxn2147483647\\pghsxn2147483647 Text.\\par");
+    QTest::newRow("huge page") << document(
+        "\\sectd\\pgwsxn2147483647\\pghsxn2147483647 Text.\\par");
     QTest::newRow("margins past the page")
         << document("\\sectd\\marglsxn20000\\margrsxn20000\\margtsxn-5 Text.\\par");
     QTest::newRow("header inside a header")
@@ -384,15 +389,16 @@ void TestDocumentPages::hostileInput_data()
     QByteArray tall;
     for (int i = 0; i < 400; ++i)
         tall += "\\par Tall note line " + QByteArray::number(i);
-    QTest::newRow("footnote taller than the page")
-        << document("Body{\\super\\chftn}{\\footnote\\pard " + tall + "} text.\\par" + pagesOfText(1));
+    QTest::newRow("footnote taller than the page") << document(
+        "Body{\\super\\chftn}{\\footnote\\pard " + tall + "} text.\\par" + pagesOfText(1));
     QByteArray many;
     for (int i = 0; i < 100000; ++i)
         many += "x\\sect ";
     QTest::newRow("100000 sections") << document(many);
     QTest::newRow("header taller than the page")
         << document("{\\header\\pard " + tall + "\\par}" + pagesOfText(1));
-    QTest::newRow("page break on every paragraph") << document(QByteArray("\\page ").repeated(3000));
+    QTest::newRow("page break on every paragraph")
+        << document(QByteArray("\\page ").repeated(3000));
 }
 
 void TestDocumentPages::hostileInput()

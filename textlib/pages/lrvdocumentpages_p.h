@@ -24,9 +24,9 @@ class QTextDocument;
 struct LRVFlow
 {
     std::shared_ptr<QTextDocument> document;
-    QList<double> cuts; // ascending
-    double end = 0;     // bottom of its last line (or frame)
-    double lastLine = 0; // bottom of its last line
+    QList<double> cuts;    // ascending
+    double end = 0;        // bottom of its last line (or frame)
+    double lastLine = 0;   // bottom of its last line
     double contentEnd = 0; // bottom of the last line that shows something
 
     // Lays the document out at width (document units) and finds its cuts.

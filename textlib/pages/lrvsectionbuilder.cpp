@@ -289,8 +289,8 @@ void findCuts(LRVFlow &flow)
         const double top = layout->blockBoundingRect(block).top();
         // Empty paragraphs at the very end (after a last page break, say)
         // start no page of their own.
-        const bool shows = block.length() > 1 || document->frameAt(block.position()) !=
-                                                     document->rootFrame();
+        const bool shows =
+            block.length() > 1 || document->frameAt(block.position()) != document->rootFrame();
         for (int i = 0; i < blockLayout->lineCount(); ++i) {
             const QTextLine line = blockLayout->lineAt(i);
             lines.append({top + line.y(), top + line.y() + line.height()});
