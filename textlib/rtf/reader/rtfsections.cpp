@@ -317,6 +317,14 @@ void LRVRtfSectionReader::closeGroup()
     std::unique_ptr<QTextDocument> document = std::move(open.document);
     open.cursor = QTextCursor();
     open.savedCursor = nullptr;
+    // The paragraph mark that ends a header's last paragraph opens no
+    // paragraph of its own.
+    if (document->blockCount() > 1 && document->lastBlock().length() == 1 &&
+        document->frameAt(document->lastBlock().position()) == document->rootFrame()) {
+        QTextCursor end(document.get());
+        end.movePosition(QTextCursor::End);
+        end.deletePreviousChar();
+    }
     QByteArray rtf;
     // A group with no text at all (Word writes "{\header }" to clear one)
     // removes the header.
