@@ -200,18 +200,18 @@ enum LRVFormatProperty : int {
 
 /// Kinds of page-number field (LRVPageField).
 enum LRVPageFieldKind : int {
-    LRVPageNumberField = 1,   ///< PAGE, \chpgn: the page's number.
+    LRVPageNumberField = 1,   ///< PAGE, \\chpgn: the page's number.
     LRVPageCountField = 2,    ///< NUMPAGES: the document's pages.
     LRVSectionPagesField = 3, ///< SECTIONPAGES: the section's pages.
 };
 
 /// Line styles of paragraph borders (LRVParagraphBorderTop and the others).
 enum LRVBorderStyle : int {
-    LRVBorderSingle = 0, ///< \brdrs, \brdrth
-    LRVBorderDouble = 1, ///< \brdrdb
-    LRVBorderDotted = 2, ///< \brdrdot
-    LRVBorderDashed = 3, ///< \brdrdash
-    LRVBorderNone = 4,   ///< \brdrnone, \brdrnil
+    LRVBorderSingle = 0, ///< \\brdrs, \\brdrth
+    LRVBorderDouble = 1, ///< \\brdrdb
+    LRVBorderDotted = 2, ///< \\brdrdot
+    LRVBorderDashed = 3, ///< \\brdrdash
+    LRVBorderNone = 4,   ///< \\brdrnone, \\brdrnil
 };
 
 /// Bit of QTextFormat::PageBreakPolicy beyond Qt's own flags: keep with next.
