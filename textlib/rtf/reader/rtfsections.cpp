@@ -270,6 +270,14 @@ int LRVRtfSectionReader::handleWord(const LRVRtfControlWord &word)
 
 void LRVRtfSectionReader::endSection()
 {
+    // A table that the paragraph words have ended ("\row\pard\sect") is
+    // still being read into its cells until the next paragraph starts: it
+    // is finished first, so the section ends after it.
+    if (!collecting() && !d.insideNote() && d.cursor && d.cursor->document() != d.document &&
+        d.tableLevel == 0) {
+        d.releaseCursor();
+        d.ensureParagraph();
+    }
     // Sections inside a header, a note or a table cell, and past the limit,
     // continue the one they are in.
     if (collecting() || d.insideNote() || !d.cursor || d.cursor->document() != d.document ||
