@@ -202,6 +202,7 @@ private slots:
     void qtDrawsLibreOfficesListLabels();
     void libreOfficeShowsTheNumbersOfWrittenLegacyLists_data();
     void libreOfficeShowsTheNumbersOfWrittenLegacyLists();
+    void libreOfficeShowsWrittenHeadersAndPageNumbers();
 
 private:
     void compareListLabels(const QTextDocument &doc, const QString &officeText);
@@ -424,6 +425,53 @@ void TestInterop::libreOfficeShowsTheNumbersOfWrittenLegacyLists()
         ++compared;
     }
     QVERIFY(compared > 0);
+}
+
+void TestInterop::libreOfficeShowsWrittenHeadersAndPageNumbers()
+{
+    // Sections, headers and footers read and written again: LibreOffice
+    // shows the running head on every page and each page's number.
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (office.isEmpty() || pdftotext.isEmpty())
+        QSKIP("LibreOffice (soffice) or pdftotext is not installed");
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}"
+                     "{\\header\\pard\\qc Written Running Head\\par}"
+                     "{\\footer\\pard\\qc Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of "
+                     "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 1}}\\par}";
+    for (int i = 0; i < 120; ++i)
+        rtf += "\\pard Written paragraph " + QByteArray::number(i) + ".\\par";
+    rtf += "}";
+    QTextDocument doc;
+    QVERIFY(rtfToDocument(rtf, &doc));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString written = dir.filePath(QStringLiteral("written.rtf"));
+    QFile out(written);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(documentToRtf(&doc, false, true, false, QString()));
+    out.close();
+    QProcess convert;
+    QVERIFY(convertWithOffice(convert, office, dir, QStringLiteral("pdf"), written));
+    const QString pdf = dir.filePath(QStringLiteral("written.pdf"));
+    if (!QFile::exists(pdf))
+        QSKIP("LibreOffice made no PDF (no word processor installed)");
+    // pdftotext ends every page with a form feed.
+    QStringList pages = pdfLines(pdftotext, pdf).join(QLatin1Char('\n')).split(QLatin1Char('\f'));
+    while (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    QVERIFY(pages.size() >= 3);
+    for (int page = 0; page < pages.size(); ++page) {
+        QStringList lines;
+        for (const QString &line : pages[page].split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty())
+                lines.append(line.simplified());
+        }
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.first(), QStringLiteral("Written Running Head"));
+        QCOMPARE(lines.last(), QStringLiteral("Page %1 of %2").arg(page + 1).arg(pages.size()));
+    }
 }
 
 QTEST_MAIN(TestInterop)

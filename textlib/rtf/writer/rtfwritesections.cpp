@@ -370,13 +370,20 @@ void LRVTextRtfWriterPrivate::writeSection(const QTextBlock &block, QTextBlockFo
             writeWord("\\pgncont");
         }
 
-        if (useFirst) {
+        // A paragraph that carries the document's own section settings
+        // (lrvsections.h) has its headers and footers written from them;
+        // empty groups here would be taken for the section's by other
+        // readers.
+        const bool ownSections = format.hasProperty(LRVSectionSettingsProperty);
+        if (useFirst && !ownSections) {
             if (!titlePageWritten)
                 writeWord("\\titlepg");
             writeHeaderFooterGroup(*this, "\\headerf", firstHeader, headerFont);
             writeHeaderFooterGroup(*this, "\\footerf", firstFooter, footerFont);
         }
-        if (settings.facingPages) {
+        if (ownSections) {
+            // The groups come with the section's own words.
+        } else if (settings.facingPages) {
             writeHeaderFooterGroup(*this, "\\headerr", header, headerFont);
             writeHeaderFooterGroup(*this, "\\footerr", footer, footerFont);
             const bool sameOnLeft = h == 1 || h == 3;
