@@ -112,6 +112,15 @@ public:
         return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
     }
     QString info(const Pdf &pdf) { return run(pdfinfo, {pdf.path}); }
+    // poppler's XML of the PDF: its outline and links.
+    QString xml(const Pdf &pdf)
+    {
+        const QString pdftohtml = QStandardPaths::findExecutable(QStringLiteral("pdftohtml"));
+        if (pdftohtml.isEmpty())
+            return QString();
+        return run(pdftohtml, {QStringLiteral("-xml"), QStringLiteral("-stdout"),
+                               QStringLiteral("-i"), pdf.path});
+    }
 
 private:
     QString run(const QString &program, const QStringList &arguments)
@@ -164,6 +173,7 @@ private slots:
     void twoColumns();
     void bottomBorderDrawn();
     void settingsSurviveCloneAndWriter();
+    void pdfInformationOutlineAndLinks();
     void hostileInput_data();
     void hostileInput();
 
@@ -371,6 +381,33 @@ void TestDocumentPages::settingsSurviveCloneAndWriter()
     QTextDocument again;
     rtfToDocument(documentToRtf(&doc, false, false, false, QString()), &again);
     check(&again);
+}
+
+void TestDocumentPages::pdfInformationOutlineAndLinks()
+{
+    const Pdf pdf = reader.write(
+        document("{\\info{\\title Paged Title}{\\author Ann Writer}}"
+                 "\\pard\\outlinelevel0 Chapter One\\par\\pard See {\\field{\\*\\fldinst HYPERLINK "
+                 "\"https://example.org/paged\"}{\\fldrslt the link}}.\\par"
+                 "\\pard\\outlinelevel1 Part A\\par\\pard\\page\\outlinelevel0 Chapter Two\\par"),
+        QStringLiteral("information"));
+    QCOMPARE(pdf.pages, 2);
+    const QString info = reader.info(pdf);
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Paged Title"))),
+             qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Author:\\s+Ann Writer"))),
+             qPrintable(info));
+    const QString xml = reader.xml(pdf);
+    if (xml.isEmpty())
+        QSKIP("pdftohtml not installed");
+    // The outline nests the headings by level, each on its page.
+    const QString outline = xml.mid(xml.indexOf(QLatin1String("<outline>")))
+                                .remove(QRegularExpression(QStringLiteral("\\s")));
+    QVERIFY2(outline.startsWith(QLatin1String(
+                 "<outline><itempage=\"1\">ChapterOne</item><outline><itempage=\"1\">PartA</"
+                 "item></outline><itempage=\"2\">ChapterTwo</item></outline>")),
+             qPrintable(outline));
+    QVERIFY(xml.contains(QLatin1String("https://example.org/paged")));
 }
 
 void TestDocumentPages::hostileInput_data()

@@ -6,6 +6,7 @@
 #include "lrvtextrtfwriter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -114,14 +115,41 @@ bool LRVDocumentPages::print(QPagedPaintDevice *device, int from, int to) const
     return painter.end();
 }
 
+QList<LRVOutlineEntry> LRVDocumentPagesPrivate::outline() const
+{
+    QList<LRVOutlineEntry> entries;
+    for (int p = 0; p < pages.size(); ++p) {
+        for (const LRVSlot &slot : pages[p].parts) {
+            for (const LRVHeading &heading : sections[slot.section].headings) {
+                if (heading.y < slot.from - 0.01 || heading.y >= slot.to - 0.01)
+                    continue;
+                const double y = slot.at.y() + (heading.y - slot.from) / unitsPerPoint;
+                entries.append({heading.title, heading.level, p, pages[p].size.height() - y});
+            }
+        }
+    }
+    return entries;
+}
+
 bool LRVDocumentPages::writePdf(QIODevice *device) const
+{
+    // Written whole first: the outline and the author are added to it.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!writePdfAsQtDoes(&buffer))
+        return false;
+    const QByteArray pdf = lrvPdfWithOutline(buffer.data(), d->outline(), d->author);
+    return device->write(pdf) == pdf.size();
+}
+
+bool LRVDocumentPages::writePdfAsQtDoes(QIODevice *device) const
 {
     QPdfWriter writer(device);
     writer.setResolution(PdfResolution);
     writer.setCreator(QCoreApplication::applicationName());
     writer.setTitle(d->title);
     if (!d->author.isEmpty() || !d->title.isEmpty()) {
-        // Qt's writer has no author entry of its own: the metadata carries it.
+        // The metadata carries the author as well.
         const QByteArray xmp =
             "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
             "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "

@@ -85,7 +85,9 @@ public:
     /// inclusive; -1: the last). False when the painter cannot start.
     bool print(QPagedPaintDevice *device, int from = 0, int to = -1) const;
     /// Writes every page to a PDF with the document's title and author
-    /// (lrvDocumentInformation()). False when the painter cannot start.
+    /// (lrvDocumentInformation()), its links and an outline of its headings
+    /// (outline levels, else Qt's heading levels). False when the painter
+    /// cannot start or the device takes not all of it.
     bool writePdf(QIODevice *device) const;
     /// One page as an image at \a dpi dots per inch on white; a null image
     /// when it would have more than 150 million pixels.
@@ -96,5 +98,7 @@ public:
     QString headerFooterText(bool footer) const;
 
 private:
+    bool writePdfAsQtDoes(QIODevice *device) const;
+
     std::unique_ptr<LRVDocumentPagesPrivate> d;
 };

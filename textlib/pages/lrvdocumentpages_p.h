@@ -18,6 +18,25 @@
 
 class QTextDocument;
 
+// A heading of a section: its level (1 is the highest), its text and where
+// its first line starts in the section's body (document units).
+struct LRVHeading
+{
+    int level = 1;
+    QString title;
+    double y = 0;
+};
+
+// An entry of a PDF's outline: where a heading stands (page, 0-based, and
+// the distance of its top from the page's bottom, points).
+struct LRVOutlineEntry
+{
+    QString title;
+    int level = 1;
+    int page = 0;
+    double top = 0;
+};
+
 // A laid-out document and the places it may be cut between pages: the top
 // of a line that no other line reaches across (lines of table cells side by
 // side overlap), and its end.
@@ -84,6 +103,7 @@ struct LRVLaidSection
     QList<LRVNoteSpan> noteSpans;
     QList<LRVFlowBlock> blocks;
     QList<LRVBorderedBlock> borders;
+    QList<LRVHeading> headings;
     // Headers and footers by LRVSectionSettings::HeaderFooterKind; null where
     // none.
     std::array<std::shared_ptr<QTextDocument>, LRVSectionSettings::HeaderFooterKinds> headers;
@@ -142,6 +162,9 @@ public:
     double headerHeight(const LRVLaidSection &section, int kind, bool footer) const;
     LRVPage newPage(int sectionIndex, bool firstOfSection);
 
+    // The headings of every section with the pages they stand on.
+    QList<LRVOutlineEntry> outline() const;
+
     void paintPage(QPainter *painter, int page, double pixelsPerPoint) const;
     void paintHeaderFooter(QPainter *painter, const LRVPage &page, bool footer) const;
     void paintSlot(QPainter *painter, const LRVSlot &slot) const;
@@ -162,3 +185,8 @@ std::unique_ptr<QTextDocument> lrvWithPageFields(const QTextDocument *document, 
 // Draws the borders of bordered paragraphs that reach into [from, to).
 void lrvPaintBorders(QPainter *painter, const QList<LRVBorderedBlock> &blocks, double from,
                      double to, double unitsPerPoint);
+
+// The PDF with an outline of the entries and the author added, as an
+// incremental update; the PDF as it is where it cannot be read.
+QByteArray lrvPdfWithOutline(const QByteArray &pdf, const QList<LRVOutlineEntry> &entries,
+                             const QString &author);

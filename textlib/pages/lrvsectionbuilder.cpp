@@ -362,6 +362,16 @@ void readBlocks(LRVLaidSection &section)
             (policy & LRVPageBreakKeepWithNext) || format.boolProperty(LRVKeepWithNext);
         section.blocks.append(flowBlock);
 
+        // Headings, for a PDF's outline: an outline level (\outlinelevel N
+        // is level N + 1) or Qt's heading level.
+        int level = format.hasProperty(LRVOutlineLevel) ? format.intProperty(LRVOutlineLevel) + 1
+                                                        : format.headingLevel();
+        if (level >= 1 && level <= 9 && !flowBlock.lineTops.isEmpty()) {
+            const QString title = block.text().simplified().left(200);
+            if (!title.isEmpty())
+                section.headings.append({level, title, flowBlock.lineTops.first()});
+        }
+
         LRVBorderedBlock bordered;
         bool any = false;
         for (int side = 0; side < 5; ++side) {
