@@ -171,6 +171,7 @@ private slots:
     void sectionBreaks();
     void landscapeSection();
     void twoColumns();
+    void tableHeaderRowsRepeat();
     void bottomBorderDrawn();
     void settingsSurviveCloneAndWriter();
     void pdfInformationOutlineAndLinks();
@@ -332,6 +333,30 @@ void TestDocumentPages::twoColumns()
     for (const auto &word : positions)
         inRightColumn += word.first == QLatin1String("Columnline") && word.second.x() > 300;
     QVERIFY(inRightColumn > 0);
+}
+
+void TestDocumentPages::tableHeaderRowsRepeat()
+{
+    QByteArray rows = "\\trowd\\trhdr\\cellx4000\\cellx8000\\pard\\intbl Headname\\cell "
+                      "Headvalue\\cell\\row";
+    for (int i = 0; i < 120; ++i)
+        rows += "\\trowd\\cellx4000\\cellx8000\\pard\\intbl Row " + QByteArray::number(i) +
+                "\\cell Value\\cell\\row";
+    const Pdf pdf = reader.write(document(rows + "\\pard After.\\par"), QStringLiteral("trhdr"));
+    QVERIFY(pdf.pages >= 3);
+    for (int page = 1; page <= pdf.pages; ++page) {
+        const QStringList lines = reader.lines(pdf, page);
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.first(), QStringLiteral("Headname Headvalue"));
+    }
+    // Every row is shown once.
+    QString all;
+    for (int page = 1; page <= pdf.pages; ++page)
+        all += reader.lines(pdf, page).join(QLatin1Char('\n')) + QLatin1Char('\n');
+    for (int i = 0; i < 120; ++i)
+        QCOMPARE(all.count(QRegularExpression(QStringLiteral("^Row %1 Value$").arg(i),
+                                              QRegularExpression::MultilineOption)),
+                 1);
 }
 
 void TestDocumentPages::bottomBorderDrawn()

@@ -123,7 +123,9 @@ QList<LRVOutlineEntry> LRVDocumentPagesPrivate::outline() const
             for (const LRVHeading &heading : sections[slot.section].headings) {
                 if (heading.y < slot.from - 0.01 || heading.y >= slot.to - 0.01)
                     continue;
-                const double y = slot.at.y() + (heading.y - slot.from) / unitsPerPoint;
+                const double y =
+                    slot.at.y() +
+                    (heading.y - slot.from + slot.headerTo - slot.headerFrom) / unitsPerPoint;
                 entries.append({heading.title, heading.level, p, pages[p].size.height() - y});
             }
         }
@@ -251,6 +253,19 @@ void LRVDocumentPagesPrivate::paintPage(QPainter *painter, int index, double pix
 
 void LRVDocumentPagesPrivate::paintSlot(QPainter *painter, const LRVSlot &slot) const
 {
+    if (slot.headerTo > slot.headerFrom) {
+        // The repeated header rows, then the slot below them.
+        LRVSlot header = slot;
+        header.from = slot.headerFrom;
+        header.to = slot.headerTo;
+        header.headerFrom = header.headerTo = 0;
+        paintSlot(painter, header);
+        LRVSlot rest = slot;
+        rest.headerFrom = rest.headerTo = 0;
+        rest.at.ry() += (slot.headerTo - slot.headerFrom) / unitsPerPoint;
+        paintSlot(painter, rest);
+        return;
+    }
     const LRVLaidSection &section = sections[slot.section];
     QTextDocument *document = section.body.document.get();
     const double width = document->textWidth();

@@ -95,6 +95,15 @@ struct LRVNoteSpan
     double bottom = 0;
 };
 
+// A table whose header rows repeat on each page it runs on: its top, where
+// its header rows end (a cut) and its bottom (document units).
+struct LRVRepeatedHeader
+{
+    double top = 0;
+    double headerEnd = 0;
+    double bottom = 0;
+};
+
 struct LRVLaidSection
 {
     LRVSectionSettings settings;
@@ -104,6 +113,7 @@ struct LRVLaidSection
     QList<LRVFlowBlock> blocks;
     QList<LRVBorderedBlock> borders;
     QList<LRVHeading> headings;
+    QList<LRVRepeatedHeader> repeatedHeaders;
     // Headers and footers by LRVSectionSettings::HeaderFooterKind; null where
     // none.
     std::array<std::shared_ptr<QTextDocument>, LRVSectionSettings::HeaderFooterKinds> headers;
@@ -121,6 +131,8 @@ struct LRVSlot
     int section = 0;
     double from = 0, to = 0; // document units of the section's body
     QPointF at;              // points: the top left corner on the page
+    // The header rows of a table the slot continues, shown above it.
+    double headerFrom = 0, headerTo = 0;
 };
 
 // A part of a section's notes shown at a page's foot.

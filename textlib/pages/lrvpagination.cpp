@@ -216,7 +216,19 @@ void LRVDocumentPagesPrivate::paginateSection(int index)
                 continue;
             }
         }
-        const double available = room - carriedHeight;
+        double available = room - carriedHeight;
+        // A slot that continues a table after its header rows shows them
+        // again above it, when they take less than half the room.
+        double headerFrom = 0, headerTo = 0;
+        for (const LRVRepeatedHeader &header : std::as_const(section.repeatedHeaders)) {
+            if (pos >= header.headerEnd - Epsilon && pos < header.bottom - Epsilon &&
+                header.headerEnd - header.top < available / 2) {
+                headerFrom = header.top;
+                headerTo = header.headerEnd;
+                available -= headerTo - headerFrom;
+                break;
+            }
+        }
 
         // The furthest cut that fits with the notes of its lines.
         double best = -1;
@@ -312,8 +324,11 @@ void LRVDocumentPagesPrivate::paginateSection(int index)
         slot.to = best;
         slot.at = QPointF(s.margins.left() + column * (section.columnWidth + section.columnSpacing),
                           columnTop);
+        slot.headerFrom = headerFrom;
+        slot.headerTo = headerTo;
         page.parts.append(slot);
-        page.usedBottom = qMax(page.usedBottom, columnTop + (best - pos) / u);
+        page.usedBottom =
+            qMax(page.usedBottom, columnTop + (best - pos + headerTo - headerFrom) / u);
         if (bestNotes > nextNote) {
             const double notesTop = notes[nextNote].top;
             double notesEnd = notes[bestNotes - 1].bottom;

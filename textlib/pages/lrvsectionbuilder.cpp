@@ -328,9 +328,34 @@ LRVBorderSide borderSide(const QTextBlockFormat &format, int property)
     return side;
 }
 
+// Tables with header rows (\trhdr), whose rows repeat on each page.
+void readRepeatedHeaders(LRVLaidSection &section)
+{
+    QTextDocument *document = section.body.document.get();
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    for (QTextFrame *frame : document->rootFrame()->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table)
+            continue;
+        const int rows = table->format().headerRowCount();
+        if (rows <= 0 || rows >= table->rows())
+            continue;
+        const QRectF rect = layout->frameBoundingRect(table);
+        const QTextBlock first = table->cellAt(rows, 0).firstCursorPosition().block();
+        const double rowTop = layout->blockBoundingRect(first).top();
+        LRVRepeatedHeader header;
+        header.top = rect.top();
+        header.headerEnd = section.body.lastCutBefore(rowTop, rect.top());
+        header.bottom = rect.bottom();
+        if (header.headerEnd > header.top)
+            section.repeatedHeaders.append(header);
+    }
+}
+
 // Top-level paragraphs' breaks and keeps, and bordered paragraphs.
 void readBlocks(LRVLaidSection &section)
 {
+    readRepeatedHeaders(section);
     QTextDocument *document = section.body.document.get();
     QAbstractTextDocumentLayout *layout = document->documentLayout();
     const QTextFrame *root = document->rootFrame();
@@ -583,6 +608,8 @@ QList<LRVLaidSection> lrvBuildSections(const QTextDocument *document, const LRVP
         last.body.layOut(last.columnWidth * unitsPerPoint);
         last.blocks.clear();
         last.borders.clear();
+        last.headings.clear();
+        last.repeatedHeaders.clear();
         readBlocks(last);
         if (last.notes.document) {
             // References stay where they were: the endnotes come after them.
