@@ -167,6 +167,7 @@ private slots:
     void facingPagesAlternate();
     void footnoteAtFootOfItsPage();
     void endnoteAfterBody();
+    void noteWithItsOwnMark();
     void sectionBreaks_data();
     void sectionBreaks();
     void landscapeSection();
@@ -280,6 +281,33 @@ void TestDocumentPages::endnoteAfterBody()
     QVERIFY2(note > body, qPrintable(lines.join(QLatin1Char('|'))));
     // Endnotes are numbered i, ii, ... by default.
     QCOMPARE(wordBefore(reader.words(pdf, 1), QStringLiteral("Endnoteword")), QStringLiteral("i"));
+}
+
+void TestDocumentPages::noteWithItsOwnMark()
+{
+    // A note that gives its own mark keeps it and takes no number; the
+    // numbered one after it is the first.
+    const Pdf pdf = reader.write(
+        document(
+            "\\pard Starred{\\super *}{\\footnote\\pard\\plain{\\super *} Starnote text.} and "
+            "numbered{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Numbernote text.} "
+            "end.\\par"),
+        QStringLiteral("ownmark"));
+    const auto words = reader.words(pdf, 1);
+    QCOMPARE(wordBefore(words, QStringLiteral("and")), QStringLiteral("*"));
+    QCOMPARE(wordBefore(words, QStringLiteral("end.")), QStringLiteral("1"));
+    // In the notes at the foot: each mark beside its note's line.
+    auto markBeside = [&words](const QString &note) {
+        const double y = wordAt(words, note).y();
+        for (const auto &word : words) {
+            if ((word.first == QLatin1String("*") || word.first == QLatin1String("1")) &&
+                word.second.y() > 600 && qAbs(word.second.y() - y) < 8)
+                return word.first;
+        }
+        return QString();
+    };
+    QCOMPARE(markBeside(QStringLiteral("Starnote")), QStringLiteral("*"));
+    QCOMPARE(markBeside(QStringLiteral("Numbernote")), QStringLiteral("1"));
 }
 
 void TestDocumentPages::sectionBreaks_data()

@@ -117,6 +117,10 @@ enum LRVFormatProperty : int {
     // bool, beside LRVInlineFootnote or LRVLinkedFootnote: the note is an
     // endnote (\ftnalt). Qt: nothing.
     LRVEndnote = QTextFormat::UserProperty + 109,
+    // bool, beside LRVInlineFootnote: the note gives its own reference mark
+    // (its text started before any \chftn), so the page layout numbers it
+    // not. Qt: nothing.
+    LRVNoteOwnMark = QTextFormat::UserProperty + 111,
     // int, on a run of a header, footer or body: the text stands for a page
     // number field (LRVPageFieldKind). Qt: the field's stored result is
     // shown; the page layout puts the page's own value in its place.

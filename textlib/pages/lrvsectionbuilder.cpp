@@ -83,6 +83,8 @@ struct FoundNote
     int to = 0;
     bool endnote = false;
     bool linked = false;
+    // The note gives its own reference mark: it is not numbered.
+    bool ownMark = false;
     QByteArray rtf;
 };
 
@@ -112,6 +114,7 @@ QList<FoundNote> findNotes(const QTextDocument *document)
                     note.from = fragment.position();
                     note.to = fragment.position() + fragment.length();
                     note.endnote = format.boolProperty(LRVEndnote);
+                    note.ownMark = format.boolProperty(LRVNoteOwnMark);
                     notes.append(note);
                 }
                 open = true;
@@ -187,10 +190,12 @@ int appendNote(QTextDocument *notes, const QTextDocument *source, const FoundNot
     if (!notes->isEmpty())
         cursor.insertBlock(QTextBlockFormat(), numberFormat);
     const int start = cursor.position();
-    cursor.insertText(number, markFormat(numberFormat));
     QTextCharFormat space = numberFormat;
     space.setVerticalAlignment(QTextCharFormat::AlignNormal);
-    cursor.insertText(QStringLiteral(" "), markFormat(space).toCharFormat());
+    if (!number.isEmpty()) {
+        cursor.insertText(number, markFormat(numberFormat));
+        cursor.insertText(QStringLiteral(" "), markFormat(space).toCharFormat());
+    }
     cursor.setCharFormat(space);
     if (note.linked) {
         QTextDocument text;
@@ -234,8 +239,9 @@ void takeOutNotes(QTextDocument *body, QTextDocument *notes, QTextDocument *endn
     for (const FoundNote &note : found) {
         const bool endnote = note.endnote;
         const bool toEnd = endnote || settings.footnotes != LRVNoteSettings::Placement::PageFoot;
-        const QString number = endnote ? lrvFormatNumber((*nextEndnote)++, settings.endnoteFormat)
-                                       : lrvFormatNumber((*next)++, settings.footnoteFormat);
+        const QString number = note.ownMark ? QString()
+                               : endnote ? lrvFormatNumber((*nextEndnote)++, settings.endnoteFormat)
+                                         : lrvFormatNumber((*next)++, settings.footnoteFormat);
         QTextCursor at(body);
         at.setPosition(note.from);
         const QTextCharFormat before = at.charFormat();
@@ -260,7 +266,8 @@ void takeOutNotes(QTextDocument *body, QTextDocument *notes, QTextDocument *endn
             cursor.setPosition(note.to, QTextCursor::KeepAnchor);
             cursor.removeSelectedText();
         }
-        cursor.insertText(placed[i].number, markFormat(before));
+        if (!placed[i].number.isEmpty())
+            cursor.insertText(placed[i].number, markFormat(before));
     }
     // Where each reference ended up: earlier notes moved the later ones.
     referencePositions->clear();

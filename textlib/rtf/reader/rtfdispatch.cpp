@@ -511,6 +511,7 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwAtrfend:
     case KwFootnote:
     case KwFtnalt:
+    case KwChftn:
         releaseCursor();
         return notes.handleWord(word);
 

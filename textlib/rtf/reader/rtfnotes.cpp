@@ -49,6 +49,12 @@ int LRVRtfNoteReader::handleWord(const LRVRtfControlWord &word)
                 note.endnote = true;
         }
         break;
+    case KwChftn:
+        for (OpenNote &note : openNotes) {
+            if (note.footnote && !note.textSeen)
+                note.numbered = true;
+        }
+        break;
     case KwAtrfstart:
     case KwAtrfend: {
         const bool start = word.id == KwAtrfstart;
@@ -174,6 +180,10 @@ void LRVRtfNoteReader::appendNoteText(const QString &text, int kind)
     format.setProperty(footnote ? LRVInlineFootnote : LRVInlineAnnotation, true);
     if (footnote && note && note->endnote)
         format.setProperty(LRVEndnote, true);
+    if (footnote && note && !note->numbered && text.trimmed().size() > 0)
+        format.setProperty(LRVNoteOwnMark, true);
+    if (note && !text.trimmed().isEmpty())
+        openNotes.last().textSeen = true;
     // Stock Qt draws nothing for the note markers: a light background sets
     // the note apart from the sentence around it.
     if (!format.hasProperty(QTextFormat::BackgroundBrush)) {

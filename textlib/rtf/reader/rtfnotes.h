@@ -56,6 +56,9 @@ private:
         bool collected = false;
         // \ftnalt: the footnote is an endnote.
         bool endnote = false;
+        // \chftn came before the note's text: the note is numbered.
+        bool numbered = false;
+        bool textSeen = false;
         // Depth of the group stack at the note's word: the note ends with
         // that group.
         qsizetype depth = 0;
