@@ -50,6 +50,22 @@ bool convertWithOffice(QProcess &process, const QString &office, const QTemporar
     return process.waitForFinished(180000);
 }
 
+// Writes doc as a full RTF document into the folder and has LibreOffice make
+// a PDF of it; the PDF's path, or an empty string when LibreOffice made none.
+QString officePdfOfWritten(QTextDocument *doc, const QString &office, const QTemporaryDir &dir)
+{
+    const QString written = dir.filePath(QStringLiteral("written.rtf"));
+    QFile out(written);
+    if (!out.open(QIODevice::WriteOnly))
+        return QString();
+    out.write(documentToRtf(doc, false, true, false, QString()));
+    out.close();
+    QProcess convert;
+    convertWithOffice(convert, office, dir, QStringLiteral("pdf"), written);
+    const QString pdf = dir.filePath(QStringLiteral("written.pdf"));
+    return QFile::exists(pdf) ? pdf : QString();
+}
+
 // Reads the RTF file at path into doc.
 bool readRtfFile(const QString &path, QTextDocument *doc)
 {
@@ -402,15 +418,8 @@ void TestInterop::libreOfficeShowsTheNumbersOfWrittenLegacyLists()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString written = dir.filePath(QStringLiteral("written.rtf"));
-    QFile out(written);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(documentToRtf(&doc, false, true, false, QString()));
-    out.close();
-    QProcess convert;
-    QVERIFY(convertWithOffice(convert, office, dir, QStringLiteral("pdf"), written));
-    const QString pdf = dir.filePath(QStringLiteral("written.pdf"));
-    if (!QFile::exists(pdf))
+    const QString pdf = officePdfOfWritten(&doc, office, dir);
+    if (pdf.isEmpty())
         QSKIP("LibreOffice made no PDF (no word processor installed)");
     const QStringList officeLines = pdfLines(pdftotext, pdf);
     QVERIFY(!officeLines.isEmpty());
@@ -447,15 +456,8 @@ void TestInterop::libreOfficeShowsWrittenHeadersAndPageNumbers()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString written = dir.filePath(QStringLiteral("written.rtf"));
-    QFile out(written);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(documentToRtf(&doc, false, true, false, QString()));
-    out.close();
-    QProcess convert;
-    QVERIFY(convertWithOffice(convert, office, dir, QStringLiteral("pdf"), written));
-    const QString pdf = dir.filePath(QStringLiteral("written.pdf"));
-    if (!QFile::exists(pdf))
+    const QString pdf = officePdfOfWritten(&doc, office, dir);
+    if (pdf.isEmpty())
         QSKIP("LibreOffice made no PDF (no word processor installed)");
     // pdftotext ends every page with a form feed.
     QStringList pages = pdfLines(pdftotext, pdf).join(QLatin1Char('\n')).split(QLatin1Char('\f'));

@@ -17,8 +17,7 @@
 LRVTextRtfReaderPrivate::LRVTextRtfReaderPrivate(QIODevice *inputDevice)
     : device(inputDevice), fonts(*this), colors(*this), characters(*this), paragraphs(*this),
       styleSheet(*this), settings(*this), tables(*this), lists(*this), legacyLists(*this),
-      pictures(*this), fields(*this), notes(*this), shapes(*this),
-      sections(*this)
+      pictures(*this), fields(*this), notes(*this), shapes(*this), sections(*this)
 {
 }
 
