@@ -291,8 +291,10 @@ void TestRtfParagraphs::blockProperties_data()
                                << QVariant(pt(36));
     QTest::newRow("outline level in the body")
         << QByteArray("\\outlinelevel2 x") << int(LRVOutlineLevel) << QVariant(2);
-    QTest::newRow("outline level is no heading level")
-        << QByteArray("\\outlinelevel2 x") << int(QTextFormat::HeadingLevel) << QVariant();
+    QTest::newRow("outline level N is heading level N + 1")
+        << QByteArray("\\outlinelevel2 x") << int(QTextFormat::HeadingLevel) << QVariant(3);
+    QTest::newRow("outline levels past 5 are no HTML heading")
+        << QByteArray("\\outlinelevel6 x") << int(QTextFormat::HeadingLevel) << QVariant();
     QTest::newRow("space before") << QByteArray("\\sb240\\sa120 x")
                                   << int(QTextFormat::BlockTopMargin) << QVariant(pt(12));
     QTest::newRow("space after") << QByteArray("\\sb240\\sa120 x")

@@ -99,11 +99,23 @@ void TestRtfStyleSheet::outlineLevelInStyleSheet_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QVariant>("headingLevel"); // invalid: absent
 
-    QTest::newRow("heading level from the style")
+    // Outline level N is heading level N + 1; a style named "heading N" is
+    // level N, also as an earlier writer wrote it (with outline level N).
+    QTest::newRow("heading 1 as Word writes it")
+        << QByteArray("{\\stylesheet{\\s1\\outlinelevel0 heading 1;}}\\pard\\s1 text")
+        << QVariant(1);
+    QTest::newRow("heading 1 as an earlier writer wrote it")
         << QByteArray("{\\stylesheet{\\s1\\outlinelevel1 heading 1;}}\\pard\\s1 text")
         << QVariant(1);
-    QTest::newRow("level 0 is no heading")
-        << QByteArray("{\\stylesheet{\\s1\\outlinelevel0\\qc H;}}\\pard\\s1 text") << QVariant();
+    QTest::newRow("outline level 0 is heading 1")
+        << QByteArray("{\\stylesheet{\\s1\\outlinelevel0\\qc H;}}\\pard\\s1 text") << QVariant(1);
+    QTest::newRow("outline level 1 is heading 2")
+        << QByteArray("{\\stylesheet{\\s1\\outlinelevel1\\qc Title Two;}}\\pard\\s1 text")
+        << QVariant(2);
+    QTest::newRow("a heading name without a level")
+        << QByteArray("{\\stylesheet{\\s1\\qc Heading 3;}}\\pard\\s1 text") << QVariant(3);
+    QTest::newRow("no level, no heading name")
+        << QByteArray("{\\stylesheet{\\s1\\qc Body;}}\\pard\\s1 text") << QVariant();
 }
 
 void TestRtfStyleSheet::outlineLevelInStyleSheet()

@@ -883,7 +883,7 @@ void TestRtfWriter::styleSheet()
         w.setStyles(styles);
     });
     QVERIFY2(rtf.contains("{\\stylesheet {\\s0 Normal;}"
-                          "{\\s1 \\qc\\f0\\fs32\\b1\\outlinelevel1 Heading 1;}"
+                          "{\\s1 \\qc\\f0\\fs32\\b1\\outlinelevel0 Heading 1;}"
                           "{\\*\\cs25 \\f0\\fs24\\i1 Emphasis;}}\n"),
              rtf.constData());
     QVERIFY(rtf.contains("\\pard\\plain \\s1\\ltrch\\loch {Title}"));

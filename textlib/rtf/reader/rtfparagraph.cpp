@@ -278,10 +278,14 @@ int LRVRtfParagraphReader::handleWord(const LRVRtfControlWord &word)
         }
         break;
     case KwOutlinelevel:
+        // Outline level N is heading level N + 1 (Qt's, and HTML's, go to
+        // 6); in the body the level itself is kept beside it.
         if (d.destination != DestStyleSheet)
             format.setProperty(LRVOutlineLevel, n);
-        else if (n > 0)
-            format.setHeadingLevel(n);
+        if (n >= 0 && n <= 5)
+            format.setHeadingLevel(n + 1);
+        else
+            format.clearProperty(QTextFormat::HeadingLevel);
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 #include "lrvtextrtfreader_p.h"
 #include "rtfkeywords.h"
 
+#include <QRegularExpression>
 #include <QUuid>
 
 LRVRtfStyleSheetReader::LRVRtfStyleSheetReader(LRVTextRtfReaderPrivate &reader) : d(reader) {}
@@ -73,8 +74,15 @@ void LRVRtfStyleSheetReader::flushText(const QString &text)
 
 void LRVRtfStyleSheetReader::endGroup()
 {
-    const bool hasBlockFormat = d.currentBlockFormat.propertyCount() > 0;
     const bool hasCharFormat = d.currentCharFormat.propertyCount() > 0;
+    // A style named "heading N" is a heading of level N, whatever outline
+    // level it gives (files of an earlier writer gave N instead of N - 1).
+    static const QRegularExpression headingName(QStringLiteral("^heading ([1-6])$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch heading = headingName.match(styleName.trimmed());
+    if (heading.hasMatch() && styleKey.startsWith(QLatin1Char('s')))
+        d.currentBlockFormat.setHeadingLevel(heading.captured(1).toInt());
+    const bool hasBlockFormat = d.currentBlockFormat.propertyCount() > 0;
     if (!styleKey.isEmpty() && !styleName.isEmpty() && (hasBlockFormat || hasCharFormat)) {
         LRVTextStyle style;
         style.id = QUuid::createUuid();

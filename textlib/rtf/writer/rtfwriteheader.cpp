@@ -250,11 +250,16 @@ void LRVTextRtfWriterPrivate::writeStyleSheet()
             writeParagraphProperties(style.blockFormat, nullptr, 0.0);
         if (appliesToChar)
             writeCharacterProperties(style.charFormat);
-        if (style.name.startsWith(QLatin1String("Heading "), Qt::CaseInsensitive)) {
+        // Heading level N is outline level N - 1 (the paragraph properties
+        // write a style's own level); a style named "Heading N" without a
+        // level of its own is level N.
+        const bool ownLevel = appliesToBlock && (style.blockFormat.headingLevel() > 0 ||
+                                                 style.blockFormat.hasProperty(LRVOutlineLevel));
+        if (!ownLevel && style.name.startsWith(QLatin1String("Heading "), Qt::CaseInsensitive)) {
             bool ok = false;
             const int level = style.name.mid(8).trimmed().toInt(&ok);
-            if (ok && level >= 1 && level <= 12)
-                writeWord("\\outlinelevel", level);
+            if (ok && level >= 1 && level <= 9)
+                writeWord("\\outlinelevel", level - 1);
         }
         writeEscapedText(style.name, 0, false, true, false, QString());
         writeSemicolon();

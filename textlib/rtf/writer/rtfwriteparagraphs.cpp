@@ -235,6 +235,12 @@ void LRVTextRtfWriterPrivate::writeParagraphProperties(const QTextBlockFormat &f
 
     if (format.nonBreakableLines())
         writeWord("\\keep");
+    // The outline level as read, else the heading level's (N - 1).
+    if (format.hasProperty(LRVOutlineLevel))
+        writeWord("\\outlinelevel", qBound(0, format.intProperty(LRVOutlineLevel), 9));
+    else if (format.headingLevel() >= 1 && format.headingLevel() <= 9 &&
+             !format.hasProperty(LRVStyleId))
+        writeWord("\\outlinelevel", format.headingLevel() - 1);
     writeParagraphBorders(format);
 
     if (format.hasProperty(LRVParagraphDefaultTab)) {
