@@ -117,10 +117,9 @@ for target in "${targets[@]}"; do
     ;;
   esac
   echo "== $target: ${seconds}s"
-  # An input that takes longer than this is a hang and fails the run.
-  timeout_s=10
-  [ "$target" = fuzz_layout ] && timeout_s=5
-  "$build/tests/fuzz/$target" "$corpus" -max_total_time="$seconds" -timeout="$timeout_s" \
+  # An input that takes longer than this (under the sanitizers, which slow
+  # the layout about tenfold) is a hang and fails the run.
+  "$build/tests/fuzz/$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
     -rss_limit_mb=4096 -max_len=65536 -print_final_stats=1 -artifact_prefix="$artifacts" \
     "${extra[@]}" 2>"$work/$target.log" || status=1
   grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' "$work/$target.log" || true
