@@ -3,6 +3,7 @@
 #include "lrvdocumentpages.h"
 #include "lrvformatbounds.h"
 #include "lrvformatproperties.h"
+#include "lrvhtmlwriter.h"
 #include "lrvoutputfile.h"
 #include "lrvreadabletext.h"
 #include "lrvrtfconvert.h"
@@ -254,11 +255,15 @@ bool LRVDocumentConverter::write(QTextDocument *document, LRVConvertFormat to, Q
     case LRVConvertFormat::Text:
         bytes = lrvDocumentToReadableText(document).toUtf8();
         break;
-    case LRVConvertFormat::Html:
+    case LRVConvertFormat::Html: {
         if (!writeHtmlPictures(document, outputPath))
             return false;
-        bytes = document->toHtml().toUtf8();
+        // The pictures' names are their data: URLs or files already.
+        LRVHtmlOptions html;
+        html.embedPictures = false;
+        bytes = LRVHtmlWriter(html).write(document);
         break;
+    }
     case LRVConvertFormat::Markdown:
         if (!writeHtmlPictures(document, outputPath))
             return false;
