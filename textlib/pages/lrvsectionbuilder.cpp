@@ -396,8 +396,9 @@ void readBlocks(LRVLaidSection &section)
 
         // Headings, for a PDF's outline: an outline level (\outlinelevel N
         // is level N + 1) or Qt's heading level.
-        int level = format.hasProperty(LRVOutlineLevel) ? format.intProperty(LRVOutlineLevel) + 1
-                                                        : format.headingLevel();
+        const int level = format.hasProperty(LRVOutlineLevel)
+                              ? qBound(-1, format.intProperty(LRVOutlineLevel), 9) + 1
+                              : format.headingLevel();
         if (level >= 1 && level <= 9 && !flowBlock.lineTops.isEmpty()) {
             const QString title = block.text().simplified().left(200);
             if (!title.isEmpty())
