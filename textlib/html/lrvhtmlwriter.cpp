@@ -23,6 +23,18 @@ namespace {
 
 QString escaped(const QString &text)
 {
+    // Most text has nothing to escape.
+    bool plain = true;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '&' || u == '<' || u == '>' || u == '"' || u < 0x20 || (u >= 0x7f && u < 0xa0) ||
+            u == 0x2028 || u == 0x2029 || u == 0xfffc) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain)
+        return text;
     QString out;
     out.reserve(text.size() + 8);
     for (const QChar c : text) {
@@ -345,7 +357,30 @@ public:
         }
         if (text.isEmpty())
             return text;
+        // Runs share their formats: the markup around a run is made once per
+        // format (and per heading or not, which decides the strong).
+        const qint64 key = qint64(fragment.charFormatIndex()) * 2 + (inHeading ? 1 : 0);
+        auto cached = wrappers.constFind(key);
+        if (cached == wrappers.constEnd() || format.isImageFormat())
+            cached = wrappers.insert(key, wrapperOf(format));
+        const Wrapper &wrapper = *cached;
+        QString result = wrapper.open + text + wrapper.close;
         const QString bookmark = format.stringProperty(LRVBookmarkName);
+        if (!bookmark.isEmpty())
+            result.prepend(QStringLiteral("<span id=\"") + uniqueId(bookmark) +
+                           QStringLiteral("\"></span>"));
+        return result;
+    }
+
+    struct Wrapper
+    {
+        QString open;
+        QString close;
+    };
+    QHash<qint64, Wrapper> wrappers;
+
+    Wrapper wrapperOf(const QTextCharFormat &format)
+    {
         QString open, close;
         auto wrap = [&](const QString &tag) {
             open += QLatin1Char('<') + tag + QLatin1Char('>');
@@ -369,21 +404,31 @@ public:
             open.prepend(QStringLiteral("<span class=\"") + cls + QStringLiteral("\">"));
             close += QLatin1String("</span>");
         }
-        QString result = open + text + close;
         if (format.isAnchor() && !format.anchorHref().isEmpty()) {
             const QString href = format.anchorHref();
             // Our own schemes point inside the document.
             const QString target = href.startsWith(QLatin1String("lorvlnk://"))
                                        ? QLatin1Char('#') + href.mid(10)
                                        : linkTarget(href);
-            if (!href.startsWith(QLatin1String("lorvcmt://")))
-                result = QStringLiteral("<a href=\"") + escaped(target) + QStringLiteral("\">") +
-                         result + QStringLiteral("</a>");
+            if (!href.startsWith(QLatin1String("lorvcmt://"))) {
+                open.prepend(QStringLiteral("<a href=\"") + escaped(target) +
+                             QStringLiteral("\">"));
+                close += QStringLiteral("</a>");
+            }
         }
-        if (!bookmark.isEmpty())
-            result.prepend(QStringLiteral("<span id=\"") + uniqueId(bookmark) +
-                           QStringLiteral("\"></span>"));
-        return result;
+        return {open, close};
+    }
+
+    // The class of a block's format, made once per format.
+    QHash<int, QString> paragraphClasses;
+    QString paragraphClass(const QTextBlock &block)
+    {
+        auto found = paragraphClasses.constFind(block.blockFormatIndex());
+        if (found == paragraphClasses.constEnd())
+            found = paragraphClasses.insert(
+                block.blockFormatIndex(),
+                paragraphRules.classFor(paragraphDeclarations(block.blockFormat())));
+        return *found;
     }
 
     void writeParagraph(const QTextBlock &block)
@@ -403,7 +448,7 @@ public:
         inHeading = false;
         if (level >= 1 && level <= 6 && firstHeading.isEmpty())
             firstHeading = block.text().simplified();
-        const QString cls = paragraphRules.classFor(paragraphDeclarations(format));
+        const QString cls = paragraphClass(block);
         body += QLatin1Char('<') + tag;
         if (!cls.isEmpty())
             body += QStringLiteral(" class=\"") + cls + QLatin1Char('"');
@@ -497,8 +542,7 @@ public:
         } else if (lists.last().itemOpen) {
             body += QLatin1String("</li>\n");
         }
-        const QTextBlockFormat format = block.blockFormat();
-        const QString cls = paragraphRules.classFor(paragraphDeclarations(format));
+        const QString cls = paragraphClass(block);
         body += cls.isEmpty() ? QStringLiteral("<li>")
                               : QStringLiteral("<li class=\"") + cls + QStringLiteral("\">");
         body += inlineContent(block);
