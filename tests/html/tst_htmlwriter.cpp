@@ -5,6 +5,7 @@
 // skipped where it is missing.
 
 #include "lrvhtmlwriter.h"
+#include "lrvmarkdownwriter.h"
 #include "lrvrtfconvert.h"
 
 #include <QDirIterator>
@@ -51,15 +52,46 @@ QString vnuJar()
     return QString();
 }
 
-QString pandoc(const QString &input, const QString &to)
+QString run(const QString &program, const QStringList &arguments, const QString &input)
 {
     QProcess process;
-    process.start(QStringLiteral("pandoc"),
-                  {QStringLiteral("-f"), QStringLiteral("html"), QStringLiteral("-t"), to});
+    process.start(program, arguments);
     process.write(input.toUtf8());
     process.closeWriteChannel();
     process.waitForFinished(60000);
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString pandoc(const QString &input, const QString &to,
+               const QString &from = QStringLiteral("html"))
+{
+    return run(QStringLiteral("pandoc"), {QStringLiteral("-f"), from, QStringLiteral("-t"), to},
+               input);
+}
+
+// Headings, a list numbered from 3 with a nested one, a table with a header
+// row and a merged cell, a footnote, emphasis and a link.
+const QByteArray StructureFixture =
+    "\\pard\\s1 Chapter\\par\\pard\\plain\\s2 Section\\par"
+    "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat3"
+    "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}{\\listlevel\\levelnfc4"
+    "\\levelstartat1{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}\\fi-360\\li1440}\\listid1}}"
+    "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
+    "\\pard\\plain\\ls1\\ilvl0\\fi-360\\li720 First\\par\\pard\\ls1\\ilvl1\\fi-360\\li1440 "
+    "Inner\\par"
+    "\\pard\\ls1\\ilvl0\\fi-360\\li720 Second\\par"
+    "\\trowd\\trhdr\\cellx3000\\cellx6000\\pard\\intbl Name\\cell Value\\cell\\row"
+    "\\trowd\\clmgf\\cellx3000\\clmrg\\cellx6000\\pard\\intbl Merged\\cell\\cell\\row"
+    "\\trowd\\cellx3000\\cellx6000\\pard\\intbl a\\cell b\\cell\\row"
+    "\\pard Noted{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} The note.} text with "
+    "{\\b bold} and {\\field{\\*\\fldinst HYPERLINK \"https://example.org/a\"}{\\fldrslt a "
+    "link}}.\\par";
+
+QString markdown(const QByteArray &body)
+{
+    QTextDocument doc;
+    rtfToDocument(rtf(body), &doc);
+    return QString::fromUtf8(LRVMarkdownWriter().write(&doc));
 }
 
 } // namespace
@@ -74,6 +106,8 @@ private slots:
     void headerAndFooterOfTheFirstSection();
     void pandocFindsTheStructure();
     void nuCheckerFindsNoErrorInTheCorpus();
+    void markdownReadBackByPandoc();
+    void markdownReadBackByCmarkGfm();
 };
 
 void TestHtmlWriter::documentAndFragment()
@@ -201,6 +235,49 @@ void TestHtmlWriter::nuCheckerFindsNoErrorInTheCorpus()
     const QString errors =
         QString::fromUtf8(vnu.readAllStandardOutput() + vnu.readAllStandardError());
     QVERIFY2(errors.trimmed().isEmpty(), qPrintable(errors.left(4000)));
+}
+
+void TestHtmlWriter::markdownReadBackByPandoc()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pandoc")).isEmpty())
+        QSKIP("pandoc not installed");
+    const QString md = markdown(StructureFixture);
+    const QString native = pandoc(md, QStringLiteral("native"), QStringLiteral("gfm+footnotes"));
+    const QString flat =
+        QString(native).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+    QVERIFY2(flat.contains(QLatin1String("Header 1 ( \"chapter\" , [] , [] ) [ Str \"Chapter\" ]")),
+             qPrintable(md + native));
+    QVERIFY2(flat.contains(QLatin1String("Header 2 ( \"section\" , [] , [] ) [ Str \"Section\" ]")),
+             qPrintable(md + native));
+    QVERIFY2(flat.contains(QLatin1String("OrderedList ( 3 , ")), qPrintable(md + native));
+    // The inner list inside the first item, before the second.
+    QVERIFY2(
+        flat.contains(QRegularExpression(QStringLiteral(
+            "Str \"First\" \\] , OrderedList \\( 1 , [^)]*\\) \\[ \\[ Plain \\[ Str \"Inner\""))),
+        qPrintable(native));
+    QVERIFY2(flat.contains(QLatin1String("Table")), qPrintable(native));
+    QVERIFY2(flat.contains(QLatin1String("Note [ Para [ Str \"The\" , Space , Str \"note.\" ] ]")),
+             qPrintable(native));
+    QVERIFY2(flat.contains(QLatin1String("Strong [ Str \"bold\" ]")), qPrintable(native));
+    QVERIFY2(flat.contains(QLatin1String("\"https://example.org/a\"")), qPrintable(native));
+}
+
+void TestHtmlWriter::markdownReadBackByCmarkGfm()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("cmark-gfm")).isEmpty())
+        QSKIP("cmark-gfm not installed");
+    const QString md = markdown(StructureFixture);
+    const QString html = run(QStringLiteral("cmark-gfm"),
+                             {QStringLiteral("-e"), QStringLiteral("table"), QStringLiteral("-e"),
+                              QStringLiteral("footnotes")},
+                             md);
+    QVERIFY2(html.contains(QLatin1String("<h1>Chapter</h1>")), qPrintable(html));
+    QVERIFY2(html.contains(QLatin1String("<ol start=\"3\">")), qPrintable(html));
+    QVERIFY2(html.contains(QRegularExpression(QStringLiteral("First\\s*<ol>\\s*<li>Inner"))),
+             qPrintable(html));
+    QVERIFY2(html.contains(QLatin1String("<th>Name</th>")), qPrintable(html));
+    QVERIFY2(html.contains(QLatin1String("<td>Merged</td>")), qPrintable(html));
+    QVERIFY2(html.contains(QLatin1String("footnote")), qPrintable(html));
 }
 
 QTEST_MAIN(TestHtmlWriter)

@@ -4,6 +4,7 @@
 #include "lrvformatbounds.h"
 #include "lrvformatproperties.h"
 #include "lrvhtmlwriter.h"
+#include "lrvmarkdownwriter.h"
 #include "lrvoutputfile.h"
 #include "lrvreadabletext.h"
 #include "lrvrtfconvert.h"
@@ -267,7 +268,7 @@ bool LRVDocumentConverter::write(QTextDocument *document, LRVConvertFormat to, Q
     case LRVConvertFormat::Markdown:
         if (!writeHtmlPictures(document, outputPath))
             return false;
-        bytes = document->toMarkdown().toUtf8();
+        bytes = LRVMarkdownWriter().write(document);
         break;
     case LRVConvertFormat::Rtf:
         bytes = documentToRtf(document, true, true, false, QString());
