@@ -7,6 +7,7 @@
 #include "lrvhtmlwriter.h"
 #include "lrvmarkdownwriter.h"
 #include "lrvrtfconvert.h"
+#include "lrvtextconvert.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -108,6 +109,7 @@ private slots:
     void nuCheckerFindsNoErrorInTheCorpus();
     void markdownReadBackByPandoc();
     void markdownReadBackByCmarkGfm();
+    void convenienceCalls();
 };
 
 void TestHtmlWriter::documentAndFragment()
@@ -278,6 +280,32 @@ void TestHtmlWriter::markdownReadBackByCmarkGfm()
     QVERIFY2(html.contains(QLatin1String("<th>Name</th>")), qPrintable(html));
     QVERIFY2(html.contains(QLatin1String("<td>Merged</td>")), qPrintable(html));
     QVERIFY2(html.contains(QLatin1String("footnote")), qPrintable(html));
+}
+
+void TestHtmlWriter::convenienceCalls()
+{
+    const QByteArray file = rtf("{\\header\\pard Head\\par}\\pard Body {\\b text}.\\par");
+    QTextDocument kept;
+    QString error;
+    QVERIFY(lrvReadRtf(file, &kept, LRVRtfReadOptions(), &error));
+    QVERIFY(error.isEmpty());
+    QCOMPARE(kept.toPlainText().trimmed(), QStringLiteral("Body text."));
+    LRVRtfReadOptions inFlow;
+    inFlow.headersInFlow = true;
+    QTextDocument flowing;
+    QVERIFY(lrvReadRtf(file, &flowing, inFlow));
+    QVERIFY(flowing.toPlainText().startsWith(QLatin1String("Head")));
+
+    // Written and read again, the header is still the section's.
+    QTextDocument again;
+    QVERIFY(lrvReadRtf(lrvWriteRtf(&kept), &again));
+    QCOMPARE(again.toPlainText().trimmed(), QStringLiteral("Body text."));
+    QVERIFY(QString::fromUtf8(lrvWriteHtml(&again)).contains(QLatin1String("<header>")));
+    QVERIFY(QString::fromUtf8(lrvWriteMarkdown(&again)).contains(QLatin1String("Body **text**.")));
+
+    QTextDocument damaged;
+    QVERIFY(!lrvReadRtf("{\\rtf1 open", &damaged, LRVRtfReadOptions(), &error));
+    QVERIFY(!error.isEmpty());
 }
 
 QTEST_MAIN(TestHtmlWriter)
