@@ -157,6 +157,8 @@ QTextCharFormat markFormat(QTextCharFormat format)
 // Removes what marks note text in a note's own copy: its tint and flags.
 void clearNoteLook(QTextDocument *document)
 {
+    QTextCursor batch(document);
+    batch.beginEditBlock();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         QList<QPair<int, int>> runs;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -178,6 +180,7 @@ void clearNoteLook(QTextDocument *document)
             cursor.setCharFormat(format);
         }
     }
+    batch.endEditBlock();
 }
 
 // Appends a note to a notes document: its number, then its text. Returns
@@ -568,6 +571,9 @@ QList<LRVLaidSection> lrvBuildSections(const QTextDocument *document, const LRVP
             }
             section.body.layOut(section.columnWidth * unitsPerPoint);
             if (!starts.isEmpty()) {
+                // Before the layout: each change of a laid-out document lays
+                // it out again.
+                clearNoteLook(section.notes.document.get());
                 section.notes.layOut(textWidth * unitsPerPoint);
                 section.noteSpans = noteSpans(section.notes, starts);
                 for (qsizetype k = 0; k < section.noteSpans.size() && k < references.size(); ++k)
@@ -622,10 +628,6 @@ QList<LRVLaidSection> lrvBuildSections(const QTextDocument *document, const LRVP
         if (last.notes.document) {
             // References stay where they were: the endnotes come after them.
         }
-    }
-    for (LRVLaidSection &section : sections) {
-        if (section.notes.document)
-            clearNoteLook(section.notes.document.get());
     }
     return sections;
 }
