@@ -607,7 +607,21 @@ public:
         closeLists();
         ++tableDepth;
         const QTextTableFormat format = table->format();
-        body += QLatin1String("<table>\n");
+        // The table's width: its own, else (when its columns are shares) the
+        // width of the text, as Qt lays it out.
+        QString width;
+        const QTextLength own = format.width();
+        if (own.type() == QTextLength::FixedLength && own.rawValue() > 0)
+            width = QStringLiteral("width: ") + points(own.rawValue());
+        else if (own.type() == QTextLength::PercentageLength && own.rawValue() > 0)
+            width = QStringLiteral("width: %1%").arg(own.rawValue());
+        else if (!format.columnWidthConstraints().isEmpty() &&
+                 format.columnWidthConstraints().first().type() == QTextLength::PercentageLength)
+            width = QStringLiteral("width: 100%");
+        const QString tableClass = cellRules.classFor(width);
+        body += tableClass.isEmpty()
+                    ? QStringLiteral("<table>\n")
+                    : QStringLiteral("<table class=\"") + tableClass + QStringLiteral("\">\n");
         const QList<QTextLength> widths = format.columnWidthConstraints();
         // A column in which no cell starts (only spanned over) is no column
         // of the HTML table: spans count the others.
