@@ -161,20 +161,7 @@ void TestHtmlWriter::pandocFindsTheStructure()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pandoc")).isEmpty())
         QSKIP("pandoc not installed");
-    const QString page = html(
-        "\\pard\\s1 Chapter\\par\\pard\\s2 Section\\par"
-        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat3"
-        "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}{\\listlevel\\levelnfc4"
-        "\\levelstartat1{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}\\fi-360\\li1440}\\listid1}}"
-        "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}"
-        "\\pard\\plain\\ls1\\ilvl0\\fi-360\\li720 First\\par\\pard\\ls1\\ilvl1\\fi-360\\li1440 "
-        "Inner\\par"
-        "\\pard\\ls1\\ilvl0\\fi-360\\li720 Second\\par"
-        "\\trowd\\trhdr\\cellx3000\\cellx6000\\pard\\intbl Name\\cell Value\\cell\\row"
-        "\\trowd\\clmgf\\cellx3000\\clmrg\\cellx6000\\pard\\intbl Merged\\cell\\cell\\row"
-        "\\trowd\\cellx3000\\cellx6000\\pard\\intbl a\\cell b\\cell\\row"
-        "\\pard Noted{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} The note.} "
-        "text.\\par");
+    const QString page = html(StructureFixture);
     const QString markdown = pandoc(page, QStringLiteral("markdown"));
     QVERIFY2(markdown.contains(QRegularExpression(QStringLiteral("(^|\\n)# [^\\n]*Chapter"))),
              qPrintable(markdown));

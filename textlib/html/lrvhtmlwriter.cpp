@@ -745,13 +745,7 @@ QString headerFooterHtml(const QTextDocument *document, bool footer, const Write
     const QList<LRVSection> sections = lrvDocumentSections(document);
     if (sections.isEmpty())
         return QString();
-    const LRVSectionSettings &s = sections.first().settings;
-    const auto &texts = footer ? s.footers : s.headers;
-    QByteArray rtf = texts[LRVSectionSettings::AllPages];
-    if (rtf.isEmpty())
-        rtf = texts[LRVSectionSettings::RightPages];
-    if (rtf.isEmpty())
-        rtf = texts[LRVSectionSettings::FirstPage];
+    const QByteArray rtf = sections.first().settings.mainHeaderOrFooter(footer);
     if (rtf.isEmpty())
         return QString();
     QTextDocument text;

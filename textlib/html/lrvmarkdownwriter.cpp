@@ -260,13 +260,7 @@ QString headerFooterText(const QTextDocument *document, bool footer)
     const QList<LRVSection> sections = lrvDocumentSections(document);
     if (sections.isEmpty())
         return QString();
-    const auto &texts =
-        footer ? sections.first().settings.footers : sections.first().settings.headers;
-    QByteArray rtf = texts[LRVSectionSettings::AllPages];
-    if (rtf.isEmpty())
-        rtf = texts[LRVSectionSettings::RightPages];
-    if (rtf.isEmpty())
-        rtf = texts[LRVSectionSettings::FirstPage];
+    const QByteArray rtf = sections.first().settings.mainHeaderOrFooter(footer);
     if (rtf.isEmpty())
         return QString();
     QTextDocument text;

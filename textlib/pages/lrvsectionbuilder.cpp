@@ -77,6 +77,17 @@ std::unique_ptr<QTextDocument> copyRange(const QTextDocument *source, int from, 
     return document;
 }
 
+// Appends the whole of source to target, in a paragraph of its own.
+void appendDocument(QTextDocument *target, QTextDocument *source)
+{
+    QTextCursor end(target);
+    end.movePosition(QTextCursor::End);
+    end.insertBlock();
+    QTextCursor all(source);
+    all.select(QTextCursor::Document);
+    end.insertFragment(QTextDocumentFragment(all));
+}
+
 struct FoundNote
 {
     int from = 0;
@@ -561,12 +572,7 @@ QList<LRVLaidSection> lrvBuildSections(const QTextDocument *document, const LRVP
             const bool sectionEnd =
                 settings.notes.endnotes == LRVNoteSettings::Placement::SectionEnd;
             if (sectionEnd && !endnotes->isEmpty()) {
-                QTextCursor end(section.body.document.get());
-                end.movePosition(QTextCursor::End);
-                end.insertBlock();
-                QTextCursor all(endnotes.get());
-                all.select(QTextCursor::Document);
-                end.insertFragment(QTextDocumentFragment(all));
+                appendDocument(section.body.document.get(), endnotes.get());
                 endnotes = emptyLike(document);
             }
             section.body.layOut(section.columnWidth * unitsPerPoint);
@@ -613,12 +619,7 @@ QList<LRVLaidSection> lrvBuildSections(const QTextDocument *document, const LRVP
     // Endnotes at the end of the document.
     if (!endnotes->isEmpty() && !sections.isEmpty()) {
         LRVLaidSection &last = sections.last();
-        QTextCursor end(last.body.document.get());
-        end.movePosition(QTextCursor::End);
-        end.insertBlock();
-        QTextCursor all(endnotes.get());
-        all.select(QTextCursor::Document);
-        end.insertFragment(QTextDocumentFragment(all));
+        appendDocument(last.body.document.get(), endnotes.get());
         last.body.layOut(last.columnWidth * unitsPerPoint);
         last.blocks.clear();
         last.borders.clear();

@@ -114,6 +114,16 @@ bool LRVSectionSettings::hasHeadersOrFooters() const
     return false;
 }
 
+QByteArray LRVSectionSettings::mainHeaderOrFooter(bool footer) const
+{
+    const auto &texts = footer ? footers : headers;
+    for (const int kind : {int(AllPages), int(RightPages), int(FirstPage)}) {
+        if (!texts[kind].isEmpty())
+            return texts[kind];
+    }
+    return QByteArray();
+}
+
 QVariantMap LRVSectionSettings::toMap() const
 {
     QVariantMap map;

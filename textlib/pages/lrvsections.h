@@ -85,6 +85,10 @@ struct LORVANE_EXPORT LRVSectionSettings
     double textWidth() const;
     /// Whether any header or footer is given.
     bool hasHeadersOrFooters() const;
+    /// The header (or, with \a footer, the footer) most of the section's
+    /// pages show: the default one, else the right-page one, else the first
+    /// page's; empty when there is none.
+    QByteArray mainHeaderOrFooter(bool footer) const;
 
     /// The settings as a map (the form kept on the paragraph's format) and
     /// back; missing entries keep their defaults.
