@@ -163,7 +163,8 @@ QString lrvConvertUsage()
         "  --timeout SECONDS     batch: time limit per file (default 120; 0: none)\n"
         "  --memory-limit MIB    batch: address-space limit per worker (default 2048; 0: none)\n"
         "  --report FILE         one JSON line per input (\"-\": standard output)\n"
-        "  --pictures MODE       HTML and Markdown pictures: embed (default) or beside\n"
+        "  --pictures MODE       HTML and Markdown pictures: embed or beside (defaults:\n"
+        "                        embed for HTML, beside for Markdown)\n"
         "  --dpi N               PNG page resolution (default 96)\n"
         "  --removeinvalidchar   RTF input: remove C1 control characters\n"
         "  -q, --quiet           no progress bar and no summary\n"
@@ -298,6 +299,10 @@ LRVConvertCommand lrvParseConvertCommand(const QStringList &arguments)
         if (command.inputs.constFirst() == QLatin1String("-") &&
             command.filesFrom == QLatin1String("-"))
             return usage(QStringLiteral("standard input cannot be read twice"));
+        // Markdown keeps its pictures beside the file unless told otherwise
+        // (a data: URL is no picture to most Markdown readers).
+        if (!parser.isSet(pictures) && command.to == LRVConvertFormat::Markdown)
+            command.options.embedPictures = false;
         return command;
     }
 
@@ -307,6 +312,8 @@ LRVConvertCommand lrvParseConvertCommand(const QStringList &arguments)
         return usage(QStringLiteral("\"-\" is one input; use --files-from - for a path list"));
     if (command.to == LRVConvertFormat::Unknown)
         command.to = LRVConvertFormat::Text;
+    if (!parser.isSet(pictures) && command.to == LRVConvertFormat::Markdown)
+        command.options.embedPictures = false;
     return command;
 }
 
