@@ -173,6 +173,7 @@ private slots:
     void landscapeSection();
     void twoColumns();
     void tableHeaderRowsRepeat();
+    void headingKeptWithNext();
     void bottomBorderDrawn();
     void settingsSurviveCloneAndWriter();
     void pdfInformationOutlineAndLinks();
@@ -385,6 +386,28 @@ void TestDocumentPages::tableHeaderRowsRepeat()
         QCOMPARE(all.count(QRegularExpression(QStringLiteral("^Row %1 Value$").arg(i),
                                               QRegularExpression::MultilineOption)),
                  1);
+}
+
+void TestDocumentPages::headingKeptWithNext()
+{
+    // Whatever the text before it, a heading kept with the next paragraph
+    // never ends a page: it goes over with the paragraph after it.
+    for (int before = 38; before <= 52; before += 2) {
+        QByteArray body;
+        for (int i = 0; i < before; ++i)
+            body += "\\pard Filler " + QByteArray::number(i) + ".\\par";
+        body += "\\pard\\keepn Keptheading\\par\\pard Followingtext.\\par";
+        const Pdf pdf = reader.write(document(body), QStringLiteral("keepn%1").arg(before));
+        for (int page = 1; page <= pdf.pages; ++page) {
+            const auto words = reader.words(pdf, page);
+            const bool heading = wordAt(words, QStringLiteral("Keptheading")).y() >= 0;
+            const bool following = wordAt(words, QStringLiteral("Followingtext.")).y() >= 0;
+            QVERIFY2(heading == following,
+                     qPrintable(QStringLiteral("%1 paragraphs before: split on page %2")
+                                    .arg(before)
+                                    .arg(page)));
+        }
+    }
 }
 
 void TestDocumentPages::bottomBorderDrawn()
