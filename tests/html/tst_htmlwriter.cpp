@@ -118,6 +118,14 @@ void TestHtmlWriter::documentAndFragment()
     QVERIFY(page.startsWith(
         QLatin1String("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">")));
     QVERIFY(page.contains(QLatin1String("<title>A &lt;title&gt; &amp; more</title>")));
+    // The language the file gives, kept through the RTF writer.
+    QTextDocument german;
+    rtfToDocument("{\\rtf1\\ansi\\deflang1031 Hallo.\\par}", &german);
+    QVERIFY(QString::fromUtf8(LRVHtmlWriter().write(&german))
+                .contains(QLatin1String("<html lang=\"de-DE\">")));
+    QTextDocument again;
+    rtfToDocument(documentToRtf(&german, false, false, false, QString()), &again);
+    QCOMPARE(again.property("documentLanguage").toString(), QStringLiteral("de-DE"));
     LRVHtmlOptions options;
     options.fragment = true;
     const QString fragment = html("\\pard Text.\\par", options);

@@ -818,8 +818,11 @@ QByteArray LRVHtmlWriter::write(const QTextDocument *document) const
     if (title.isEmpty())
         title = QStringLiteral("Document");
     QString html = QStringLiteral("<!DOCTYPE html>\n<html");
-    if (!options.language.isEmpty())
-        html += QStringLiteral(" lang=\"") + escaped(options.language) + QLatin1Char('"');
+    const QString language = !options.language.isEmpty()
+                                 ? options.language
+                                 : document->property("documentLanguage").toString();
+    if (!language.isEmpty())
+        html += QStringLiteral(" lang=\"") + escaped(language) + QLatin1Char('"');
     html += QStringLiteral(">\n<head>\n<meta charset=\"utf-8\">\n<title>") + escaped(title) +
             QStringLiteral("</title>\n") + style + QStringLiteral("</head>\n<body>\n") + content +
             QStringLiteral("</body>\n</html>\n");

@@ -29,7 +29,8 @@ struct LORVANE_EXPORT LRVHtmlOptions
     /// The title; empty: the document's title, else its first heading, else
     /// "Document".
     QString title;
-    /// The lang attribute of the html element; empty: none.
+    /// The lang attribute of the html element; empty: the document's
+    /// language (\\deflang, the "documentLanguage" property), else none.
     QString language;
 };
 

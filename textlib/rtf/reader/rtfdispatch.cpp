@@ -304,6 +304,8 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
         return styleSheet.handleWord(word);
 
     // Document settings.
+    case KwDeflang:
+        return settings.handleWord(word);
     case KwDeftab:
     case KwPaperw:
     case KwPaperh:

@@ -1,5 +1,7 @@
 #include "rtfdocumentsettings.h"
 
+#include "lrvlanguages.h"
+
 #include "lrvdocumentunits.h"
 #include "lrvtextrtfreader_p.h"
 #include "lrvtextrtfwriter.h"
@@ -20,6 +22,7 @@ void LRVRtfDocumentSettings::resetPage()
     rightMargin = 1800;
     bottomMargin = 1440;
     pageGiven = false;
+    language = 0;
 }
 
 void LRVRtfDocumentSettings::finishDocument(QTextDocument *document) const
@@ -42,6 +45,10 @@ void LRVRtfDocumentSettings::finishDocument(QTextDocument *document) const
     strings.comment = information[Comment].trimmed();
     strings.company = information[Company].trimmed();
     lrvSetDocumentInformation(document, strings);
+    // The language as a tag ("documentLanguage"), for the HTML writer and
+    // the RTF writer's \deflang.
+    const QString tag = lrvLanguageTag(language);
+    document->setProperty("documentLanguage", tag.isEmpty() ? QVariant() : QVariant(tag));
 
     if (!usable) {
         for (const char *name : names)
@@ -162,6 +169,9 @@ int LRVRtfDocumentSettings::handleWord(const LRVRtfControlWord &word)
     case KwMargb:
         pageGiven = true;
         bottomMargin = value;
+        break;
+    case KwDeflang:
+        language = word.parameter;
         break;
     case KwDeftab: {
         QTextOption option = d.document->defaultTextOption();

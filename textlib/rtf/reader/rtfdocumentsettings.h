@@ -53,6 +53,8 @@ public:
     int bottomMargin = 1440;
     // A page word was read.
     bool pageGiven = false;
+    // \deflang: the document's language id; 0 when none was given.
+    int language = 0;
 
 private:
     LRVTextRtfReaderPrivate &d;

@@ -440,6 +440,7 @@ constexpr KeywordEntry keywordEntries[] = {
     {KwBrdrdot, "\\brdrdot"},
     {KwBrdrdash, "\\brdrdash"},
     {KwFtntj, "\\ftntj"},
+    {KwDeflang, "\\deflang"},
 };
 
 static_assert(sizeof(keywordEntries) / sizeof(keywordEntries[0]) == LRVRtfKeywordCount,

@@ -442,10 +442,12 @@ enum LRVRtfKeyword : int {
     KwBrdrdot = 482,
     KwBrdrdash = 483,
     KwFtntj = 484,
+    // The document's language.
+    KwDeflang = 485,
 };
 
 // Number of words in the table.
-constexpr int LRVRtfKeywordCount = 423;
+constexpr int LRVRtfKeywordCount = 424;
 
 // Makes sure the two maps are filled. They are built once per process, on the
 // first use of any function here, and are read-only afterwards, so lookups

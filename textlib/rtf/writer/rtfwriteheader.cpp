@@ -3,6 +3,7 @@
 
 #include "lrvformatproperties.h"
 #include "lrvhighprecisioncolor.h"
+#include "lrvlanguages.h"
 #include "lrvrtfcodepages.h"
 #include "lrvtextrtfwriter_p.h"
 
@@ -334,6 +335,9 @@ void LRVTextRtfWriterPrivate::writePageSettings()
         writeWord("\\margt", marginTop);
         writeWord("\\margb", marginBottom);
     }
+    const int language = lrvLanguageId(sourceDocument->property("documentLanguage").toString());
+    if (language > 0)
+        writeWord("\\deflang", language);
     const int tab = twips(sourceDocument->defaultTextOption().tabStopDistance());
     if (tab != 0 && tab != 720)
         writeWord("\\deftab", tab);
