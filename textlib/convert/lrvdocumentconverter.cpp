@@ -5,6 +5,7 @@
 #include "lrvformatproperties.h"
 #include "lrvhtmlwriter.h"
 #include "lrvmarkdownwriter.h"
+#include "lrvmetafile.h"
 #include "lrvoutputfile.h"
 #include "lrvreadabletext.h"
 #include "lrvrtfconvert.h"
@@ -58,6 +59,17 @@ QByteArray pictureBytes(QTextDocument *document, const QTextImageFormat &format,
          original == QLatin1String("jpg"))) {
         *suffix = original == QLatin1String("png") ? QStringLiteral("png") : QStringLiteral("jpg");
         return originalData;
+    }
+    // An EMF picture, uncropped, is given as the SVG its converter makes of it.
+    const QByteArray source = format.property(LRVImageSourceData).toByteArray();
+    if (format.stringProperty(LRVImageSourceFormat) == QLatin1String("EMF") && !source.isEmpty() &&
+        !format.hasProperty(LRVImageSourceCrop) &&
+        detectMetafileFormat(source, LRVMetafileFormat::Emf) == LRVMetafileFormat::Emf) {
+        const QByteArray svg = metafileToSvg(source, LRVMetafileFormat::Emf);
+        if (!svg.isEmpty()) {
+            *suffix = QStringLiteral("svg");
+            return svg;
+        }
     }
     const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(format.name()));
     QImage image;
@@ -216,9 +228,10 @@ bool LRVDocumentConverter::writeHtmlPictures(QTextDocument *document, const QStr
                     written.append(folder.filePath(file));
                     name = folderName + QLatin1Char('/') + file;
                 } else {
-                    const QString mime = suffix == QLatin1String("png")
-                                             ? QStringLiteral("image/png")
-                                             : QStringLiteral("image/jpeg");
+                    const QString mime =
+                        suffix == QLatin1String("png")   ? QStringLiteral("image/png")
+                        : suffix == QLatin1String("svg") ? QStringLiteral("image/svg+xml")
+                                                         : QStringLiteral("image/jpeg");
                     name = QStringLiteral("data:") + mime + QStringLiteral(";base64,") +
                            QString::fromLatin1(bytes.toBase64());
                 }

@@ -461,6 +461,18 @@ QSize metafileRenderSize(const QSizeF &points)
     return QSize(std::max(1, int(std::lround(width))), std::max(1, int(std::lround(height))));
 }
 
+QByteArray metafileToSvg(const QByteArray &bytes, LRVMetafileFormat format)
+{
+    // WMF is played into pixels; only EMF has a converter to SVG.
+    if (format != LRVMetafileFormat::Emf)
+        return QByteArray();
+    const QByteArray checked = checkedEmf(bytes);
+    if (checked.isEmpty())
+        return QByteArray();
+    const QByteArray svg = emfToSvg(checked);
+    return svg.size() > LRVMaxMetafileSvgBytes ? QByteArray() : svg;
+}
+
 QImage renderMetafile(const QByteArray &bytes, LRVMetafileFormat format, const QSize &pixelSize)
 {
     if (pixelSize.isEmpty())

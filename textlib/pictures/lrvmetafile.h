@@ -35,8 +35,8 @@ QSizeF metafileNaturalSize(const QByteArray &bytes, LRVMetafileFormat format);
 // its converter: records that lie inside the data, a sane count, a header.
 bool metafileStructureValid(const QByteArray &bytes, LRVMetafileFormat format);
 
-// The metafile as an SVG document; empty when it cannot be converted or a
-// bound is reached.
+// The metafile as an SVG document (EMF only; a WMF is played into pixels);
+// empty when it cannot be converted or a bound is reached.
 QByteArray metafileToSvg(const QByteArray &bytes, LRVMetafileFormat format);
 
 // The metafile drawn on white into an image of the given size (scaled down to
