@@ -15,8 +15,9 @@ namespace {
 constexpr int MaxLength = LRVFormatLimits::MaxLengthTwips;
 // Columns a section may have; more are taken as this many.
 constexpr int MaxColumns = 20;
-// Paper up to 200 inches a side.
-constexpr int MaxPaperTwips = 200 * 1440;
+// Paper up to 22 inches a side, the most a word processor accepts (the
+// document's \paperw may say more; the pages take no more than this).
+constexpr int MaxPaperTwips = LRVFormatLimits::MaxLengthTwips;
 
 double points(int twips)
 {
@@ -367,8 +368,8 @@ void LRVRtfSectionReader::finishDocument(QTextDocument *document)
     const LRVRtfDocumentSettings &page = d.settings;
     // The document's page, where the page words gave a usable one.
     const bool pageUsable = page.paperSize.width() > 0 && page.paperSize.height() > 0 &&
-                            page.paperSize.width() <= MaxPaperTwips &&
-                            page.paperSize.height() <= MaxPaperTwips && page.textWidth() > 0 &&
+                            page.paperSize.width() <= 200 * 1440 &&
+                            page.paperSize.height() <= 200 * 1440 && page.textWidth() > 0 &&
                             page.leftMargin >= 0 && page.rightMargin >= 0 && page.topMargin >= 0 &&
                             page.bottomMargin >= 0;
     auto settingsOf = [&](const Words &w) {
@@ -379,8 +380,9 @@ void LRVRtfSectionReader::finishDocument(QTextDocument *document)
             pageUsable ? page.leftMargin : 1800, pageUsable ? page.topMargin : 1440,
             pageUsable ? page.rightMargin : 1800, pageUsable ? page.bottomMargin : 1440};
         s.breakKind = LRVSectionSettings::Break(w.breakKind);
-        s.paperSize = QSizeF(points(w.paperWidth > 0 ? w.paperWidth : docWidth),
-                             points(w.paperHeight > 0 ? w.paperHeight : docHeight));
+        s.paperSize =
+            QSizeF(points(qMin(w.paperWidth > 0 ? w.paperWidth : docWidth, MaxPaperTwips)),
+                   points(qMin(w.paperHeight > 0 ? w.paperHeight : docHeight, MaxPaperTwips)));
         s.margins = QMarginsF(points(w.margins[0] >= 0 ? w.margins[0] : docMargins[0]),
                               points(w.margins[1] >= 0 ? w.margins[1] : docMargins[1]),
                               points(w.margins[2] >= 0 ? w.margins[2] : docMargins[2]),
