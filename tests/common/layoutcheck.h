@@ -7,6 +7,8 @@
 
 #include "lrvdocumentconverter.h"
 #include "lrvdocumentpages.h"
+#include "lrvhtmlwriter.h"
+#include "lrvmarkdownwriter.h"
 #include "lrvrtfconvert.h"
 #include "lrvtextrtfreader.h"
 
@@ -43,8 +45,8 @@ inline LaidOutDocument layOutAsViewAndPages(QTextDocument *document)
     return result;
 }
 
-// How the layout fuzz target makes a document of its input: the first byte
-// chooses, the rest is the input.
+// How the layout fuzz target makes a document of its input (and writes it
+// as HTML and Markdown): the first byte chooses, the rest is the input.
 //   0  RTF read by the reader
 //   1  RTF read, written by the writer and read again
 //   2  HTML through Qt's importer, written as RTF and read again
@@ -67,6 +69,9 @@ inline LaidOutDocument layOutFuzzInput(const QByteArray &data)
         converter.read(input, mode == 2 ? LRVConvertFormat::Html : LRVConvertFormat::Markdown,
                        &document, LRVConvertFormat::Pdf);
     }
+    // Our HTML and Markdown of whatever the document holds.
+    LRVHtmlWriter().write(&document);
+    LRVMarkdownWriter().write(&document);
     if (mode == 0)
         return layOutAsViewAndPages(&document);
     QTextDocument again;
