@@ -104,6 +104,19 @@ bool isNoteText(const QTextCharFormat &format)
     return format.boolProperty(LRVInlineFootnote);
 }
 
+// Whether two positions are in the same frame and, in a table, the same cell.
+bool sameContainer(const QTextDocument *document, int a, int b)
+{
+    QTextCursor first(const_cast<QTextDocument *>(document));
+    first.setPosition(a);
+    QTextCursor second(const_cast<QTextDocument *>(document));
+    second.setPosition(b);
+    if (first.currentFrame() != second.currentFrame())
+        return false;
+    const QTextTable *table = first.currentTable();
+    return !table || table->cellAt(a) == table->cellAt(b);
+}
+
 // The footnotes of a document in text order: runs of inline footnote text
 // (a note may run over several paragraphs) and linked footnote anchors.
 QList<FoundNote> findNotes(const QTextDocument *document)
@@ -116,7 +129,10 @@ QList<FoundNote> findNotes(const QTextDocument *document)
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
             if (isNoteText(format)) {
-                if (open && !blockHasOther && notes.last().to + 1 >= fragment.position()) {
+                // A note goes on into the next paragraph, not into another
+                // cell or frame (taking it out would cut through them).
+                if (open && !blockHasOther && notes.last().to + 1 >= fragment.position() &&
+                    sameContainer(document, notes.last().to - 1, fragment.position())) {
                     notes.last().to = fragment.position() + fragment.length();
                 } else if (open && notes.last().to == fragment.position()) {
                     notes.last().to += fragment.length();
