@@ -358,6 +358,28 @@ bool LRVRtfTableReader::reconcileColumns(LRVRtfOpenTable &open, int &count)
     return true;
 }
 
+namespace {
+
+// Whether merging the cells of a rectangle takes only whole cells: Qt's
+// merge of a rectangle that cuts through a merged cell corrupts the table.
+bool mergeStaysRectangular(QTextTable *table, int row, int column, int rows, int columns)
+{
+    if (row < 0 || column < 0 || row + rows > table->rows() || column + columns > table->columns())
+        return false;
+    for (int r = row; r < row + rows; ++r) {
+        for (int c = column; c < column + columns; ++c) {
+            const QTextTableCell inside = table->cellAt(r, c);
+            if (!inside.isValid() || inside.row() < row || inside.column() < column ||
+                inside.row() + inside.rowSpan() > row + rows ||
+                inside.column() + inside.columnSpan() > column + columns)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void LRVRtfTableReader::mergeColumnWithNext(QTextTable *table, int column, int newColumn)
 {
     const int rows = table->rows();
@@ -370,7 +392,9 @@ void LRVRtfTableReader::mergeColumnWithNext(QTextTable *table, int column, int n
         // that spanned the insertion point has been widened by the
         // insertion already, and a merge over any other column would
         // swallow the content of the cells there.
-        if (cell.column() + cell.columnSpan() == newColumn)
+        if (cell.column() + cell.columnSpan() == newColumn &&
+            mergeStaysRectangular(table, cell.row(), cell.column(), cell.rowSpan(),
+                                  cell.columnSpan() + 1))
             table->mergeCells(cell.row(), cell.column(), cell.rowSpan(), cell.columnSpan() + 1);
         const QTextTableCell merged = table->cellAt(row, column);
         const int next = merged.isValid() ? merged.row() + merged.rowSpan() : row + 1;
