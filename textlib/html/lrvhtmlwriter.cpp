@@ -129,12 +129,6 @@ struct Rules
     ClassRules cells{QLatin1String("t")};
 };
 
-struct Note
-{
-    QString text;
-    bool comment = false;
-};
-
 class Writer
 {
 public:
@@ -152,7 +146,7 @@ public:
     ClassRules &paragraphRules;
     ClassRules &runRules;
     ClassRules &cellRules;
-    QList<Note> notes;
+    QStringList notes;
     QStringList asides;
     QString bodyFamily;
     double bodySize = 0;
@@ -301,7 +295,7 @@ public:
                 const int kind = footnote ? 1 : 2;
                 if (openKind != kind) {
                     if (footnote)
-                        notes.append({QString(), false});
+                        notes.append(QString());
                     if (!footnote) {
                         asides.append(QString());
                     } else {
@@ -314,7 +308,7 @@ public:
                     openKind = kind;
                 }
                 if (footnote)
-                    notes.last().text += escaped(fragment.text());
+                    notes.last() += escaped(fragment.text());
                 else
                     asides.last() += escaped(fragment.text());
                 continue;
@@ -326,7 +320,7 @@ public:
                     out += escaped(fragment.text());
                     asides.append(escaped(text));
                 } else {
-                    notes.append({escaped(text), false});
+                    notes.append(escaped(text));
                     const int n = int(notes.size());
                     out += QStringLiteral("<a href=\"#fn%1\" class=\"footnote-ref\" id=\"fnref%1\" "
                                           "role=\"doc-noteref\"><sup>%1</sup></a>")
@@ -729,7 +723,7 @@ public:
                 QStringLiteral("<li id=\"fn%1\"><p>%2 <a href=\"#fnref%1\" class=\"footnote-back\" "
                                "role=\"doc-backlink\">\u21a9</a></p></li>\n")
                     .arg(i + 1)
-                    .arg(notes[i].text.trimmed());
+                    .arg(notes[i].trimmed());
         }
         if (any)
             out += QStringLiteral("</ol>\n</section>\n");

@@ -43,10 +43,9 @@ struct LRVOutlineEntry
 struct LRVFlow
 {
     std::shared_ptr<QTextDocument> document;
-    QList<double> cuts;    // ascending
-    double end = 0;        // bottom of its last line (or frame)
-    double lastLine = 0;   // bottom of its last line
-    double contentEnd = 0; // bottom of the last line that shows something
+    QList<double> cuts;  // ascending
+    double end = 0;      // bottom of its last line (or frame)
+    double lastLine = 0; // bottom of its last line
 
     // Lays the document out at width (document units) and finds its cuts.
     void layOut(double width);

@@ -318,21 +318,14 @@ void findCuts(LRVFlow &flow)
     QTextDocument *document = flow.document.get();
     QAbstractTextDocumentLayout *layout = document->documentLayout();
     QList<QPair<double, double>> lines;
-    flow.contentEnd = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const QTextLayout *blockLayout = block.layout();
         if (!blockLayout || !block.isVisible())
             continue;
         const double top = layout->blockBoundingRect(block).top();
-        // Empty paragraphs at the very end (after a last page break, say)
-        // start no page of their own.
-        const bool shows =
-            block.length() > 1 || document->frameAt(block.position()) != document->rootFrame();
         for (int i = 0; i < blockLayout->lineCount(); ++i) {
             const QTextLine line = blockLayout->lineAt(i);
             lines.append({top + line.y(), top + line.y() + line.height()});
-            if (shows)
-                flow.contentEnd = qMax(flow.contentEnd, top + line.y() + line.height());
         }
     }
     std::sort(lines.begin(), lines.end());
