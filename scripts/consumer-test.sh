@@ -84,7 +84,7 @@ if command -v dpkg-deb >/dev/null 2>&1; then
         /usr/lib/cmake/Lorvane/LorvaneConfig.cmake /usr/lib/cmake/Lorvane/LorvaneConfigVersion.cmake \
         /usr/lib/pkgconfig/lorvane.pc /usr/bin/richprobe /usr/bin/clipboard /usr/bin/crashpost \
         /usr/lib/lorvane/lrvtext_pdfdecoder.so /usr/lib/lorvane/lrvtext_wmfdecoder.so \
-        /usr/lib/lorvane/lrvtext_emfdecoder.so; do
+        /usr/lib/lorvane/lrvtext_emfdecoder.so /usr/lib/lorvane/lrvtext_cfbdecoder.so; do
         grep -qx "\.$wanted" "$work/deb-contents" ||
             { echo "consumer-test: the package lacks $wanted"; exit 1; }
     done

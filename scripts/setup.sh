@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-5compat-dev
   qt6-image-formats-plugins qt6-qpa-plugins
   libpoppler-qt6-dev libicu-dev
-  qt6-svg-dev libwmf-dev libemf2svg-dev libuemf-dev fonts-urw-base35
+  qt6-svg-dev libwmf-dev libemf2svg-dev libuemf-dev libgsf-1-dev fonts-urw-base35
   fonts-liberation2 fonts-dejavu-core fontconfig
   xvfb xclip xauth x11-utils
   python3 doxygen

@@ -4,6 +4,7 @@
 #include "lrvformatbounds.h"
 #include "lrvformatproperties.h"
 #include "lrvhtmlwriter.h"
+#include "lrvmailbody.h"
 #include "lrvmarkdownwriter.h"
 #include "lrvmetafile.h"
 #include "lrvoutputfile.h"
@@ -18,6 +19,8 @@
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringConverter>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -126,6 +129,44 @@ bool isStdio(const QString &path)
     return path == QLatin1String("-");
 }
 
+// Where the n-th message attached to the message converted to output goes:
+// "<base>-attached-n.<suffix>" beside it.
+QString attachedMessagePath(const QString &output, int n)
+{
+    const QFileInfo info(output);
+    const QString suffix = info.suffix();
+    QString name = info.completeBaseName() + QStringLiteral("-attached-") + QString::number(n);
+    if (!suffix.isEmpty())
+        name += QLatin1Char('.') + suffix;
+    return info.dir().filePath(name);
+}
+
+// A file name for an attachment written beside an output: its own name
+// with nothing but letters, digits, '.', '-' and '_' (the sender chose it),
+// never hidden, and distinct from the names used already.
+QString safeAttachmentName(const LRVMessageAttachment &attachment, QSet<QString> *used)
+{
+    QString name;
+    for (const QChar ch : QFileInfo(attachment.fileName).fileName()) {
+        const bool plain = (ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) ||
+                           (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')) ||
+                           (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) ||
+                           ch == QLatin1Char('.') || ch == QLatin1Char('-') ||
+                           ch == QLatin1Char('_');
+        name += plain ? ch : QLatin1Char('_');
+    }
+    while (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    if (name.isEmpty())
+        name = QStringLiteral("attachment");
+    name = name.left(100);
+    QString candidate = name;
+    for (int n = 2; used->contains(candidate.toLower()); ++n)
+        candidate = QString::number(n) + QLatin1Char('-') + name;
+    used->insert(candidate.toLower());
+    return candidate;
+}
+
 } // namespace
 
 bool lrvIsSameFile(const QString &a, const QString &b)
@@ -149,9 +190,6 @@ bool LRVDocumentConverter::fail(const QString &message)
 bool LRVDocumentConverter::read(const QByteArray &bytes, LRVConvertFormat from,
                                 QTextDocument *document, LRVConvertFormat to)
 {
-    // Every read keeps the document's pages (its sections), whatever the
-    // output; the parameter stays for callers.
-    Q_UNUSED(to);
     error.clear();
     if (!document)
         return fail(QStringLiteral("no document"));
@@ -162,15 +200,11 @@ bool LRVDocumentConverter::read(const QByteArray &bytes, LRVConvertFormat from,
         // convert it is a lost or truncated one.
         if (bytes.isEmpty())
             return fail(QStringLiteral("empty file"));
-        QByteArray data = bytes;
-        QBuffer buffer(&data);
-        // The reader pulls the bytes a line at a time; unbuffered, the
-        // buffer hands them over without a second copy through a ring buffer.
-        buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        LRVTextRtfReader reader(&buffer);
-        if (!reader.read(document, options.removeInvalidCharacters))
-            return fail(QStringLiteral("RTF Error: ") + reader.errorString());
-        return true;
+        LRVMailBody mail;
+        QString reason;
+        if (!lrvResolveMailBody(bytes, &mail, &reason))
+            return fail(QStringLiteral("RTF Error: ") + reason);
+        return readMailBody(mail, document, to);
     }
     // Qt's importers take lengths and sizes as the file gives them; they are
     // brought within what a page can show before anything lays them out.
@@ -188,6 +222,105 @@ bool LRVDocumentConverter::read(const QByteArray &bytes, LRVConvertFormat from,
     default:
         return fail(QStringLiteral("cannot read this format"));
     }
+}
+
+bool LRVDocumentConverter::readRtf(const QByteArray &bytes, QTextDocument *document)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    // The reader pulls the bytes a line at a time; unbuffered, the buffer
+    // hands them over without a second copy through a ring buffer.
+    buffer.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    LRVTextRtfReader reader(&buffer);
+    if (!reader.read(document, options.removeInvalidCharacters))
+        return fail(QStringLiteral("RTF Error: ") + reader.errorString());
+    return true;
+}
+
+bool LRVDocumentConverter::readMailBody(const LRVMailBody &mail, QTextDocument *document,
+                                        LRVConvertFormat to)
+{
+    // Text and Markdown are made from the HTML the sender wrote where the
+    // file keeps it; pages and RTF from the RTF, which lays them out as the
+    // sender's program did.
+    const bool fromHtml =
+        mail.hasHtml() && (to == LRVConvertFormat::Text || to == LRVConvertFormat::Markdown ||
+                           to == LRVConvertFormat::Html || mail.rtf.isEmpty());
+    if (fromHtml) {
+        lrvDocumentFromMailHtml(mail, document);
+        return true;
+    }
+    if (!mail.rtf.isEmpty())
+        return readRtf(mail.rtf, document);
+    if (mail.hasText) {
+        document->setPlainText(mail.text);
+        return true;
+    }
+    return fail(QStringLiteral("RTF Error: the message has no body"));
+}
+
+bool LRVDocumentConverter::writeMailHtml(const LRVMailBody &mail, QIODevice *device,
+                                         const QString &outputPath)
+{
+    // The sender's HTML as it is, with the message's pictures for the cid:
+    // URLs it names: as data: URLs, or as files beside the output.
+    const bool beside = !options.embedPictures && !outputPath.isEmpty() && !isStdio(outputPath);
+    const QFileInfo outputInfo(outputPath);
+    const QString folderName = outputInfo.completeBaseName() + QLatin1String("_files");
+    // Latin-1 keeps every byte as it is; the URLs put in are ASCII.
+    QString html = QString::fromLatin1(mail.htmlBytes);
+    static const QRegularExpression cidUrl(QStringLiteral("cid:[^\"'\\s<>()]+"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QHash<const LRVMessageAttachment *, QString> urls;
+    QSet<QString> usedNames;
+    QString out;
+    out.reserve(html.size());
+    qsizetype done = 0;
+    for (auto it = cidUrl.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const LRVMessageAttachment *attachment =
+            lrvAttachmentForContentId(mail.attachments, match.captured(0));
+        if (!attachment || attachment->data.isEmpty())
+            continue;
+        QString url = urls.value(attachment);
+        if (url.isEmpty()) {
+            if (beside) {
+                const QString file = safeAttachmentName(*attachment, &usedNames);
+                const QDir folder(outputInfo.dir().filePath(folderName));
+                if (!folder.mkpath(QStringLiteral(".")))
+                    return fail(QStringLiteral("cannot create ") + folder.path());
+                LRVOutputFile picture(folder.filePath(file));
+                if (!picture.open() ||
+                    picture.device()->write(attachment->data) != attachment->data.size() ||
+                    !picture.commit())
+                    return fail(QStringLiteral("cannot write ") + folder.filePath(file));
+                written.append(folder.filePath(file));
+                url = QString::fromLatin1(QUrl::toPercentEncoding(folderName, "/") + '/' +
+                                          QUrl::toPercentEncoding(file));
+            } else {
+                const QString mime = attachment->mimeType.contains(QLatin1Char('/'))
+                                         ? attachment->mimeType.trimmed()
+                                         : QStringLiteral("application/octet-stream");
+                url = QStringLiteral("data:") + mime + QStringLiteral(";base64,") +
+                      QString::fromLatin1(attachment->data.toBase64());
+            }
+            urls.insert(attachment, url);
+        }
+        out += QStringView(html).mid(done, match.capturedStart() - done);
+        out += url;
+        done = match.capturedEnd();
+    }
+    out += QStringView(html).mid(done);
+    QByteArray bytes = out.toLatin1();
+    // Bytes in UTF-8 under a head that declares another charset (an HTML
+    // body the message stored as Unicode): a byte-order mark tells browsers.
+    const QByteArray declared = lrvHtmlDeclaredCharset(bytes).toLower();
+    if (mail.htmlEncoding.compare("UTF-8", Qt::CaseInsensitive) == 0 && !declared.isEmpty() &&
+        declared != "utf-8" && declared != "utf8" && !bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.prepend("\xEF\xBB\xBF");
+    if (device->write(bytes) != bytes.size())
+        return fail(QStringLiteral("write failed: ") + device->errorString());
+    return true;
 }
 
 bool LRVDocumentConverter::writeHtmlPictures(QTextDocument *document, const QString &outputPath)
@@ -374,16 +507,86 @@ bool LRVDocumentConverter::convertFile(const QString &input, const QString &outp
     }
     inputBytes = bytes.size();
 
-    QTextDocument document;
-    if (!read(bytes, from, &document, to))
-        return false;
-    bytes = QByteArray();
+    bool ok = false;
+    if (from == LRVConvertFormat::Rtf) {
+        // RTF, compressed RTF or an Outlook message: the body is found
+        // first, and messages attached to a message are written beside its
+        // output.
+        if (bytes.isEmpty())
+            return fail(QStringLiteral("empty file"));
+        LRVMailBody mail;
+        QString reason;
+        if (!lrvResolveMailBody(bytes, &mail, &reason))
+            return fail(QStringLiteral("RTF Error: ") + reason);
+        bytes = QByteArray();
+        ok = writeMailOutput(mail, output, to);
+    } else {
+        QTextDocument document;
+        if (!read(bytes, from, &document, to))
+            return false;
+        bytes = QByteArray();
+        ok = writeDocumentOutput(&document, output, to);
+    }
+    if (ok && !isStdio(output)) {
+        written.removeAll(output);
+        written.prepend(output);
+    }
+    return ok;
+}
 
+bool LRVDocumentConverter::writeMailOutput(const LRVMailBody &mail, const QString &output,
+                                           LRVConvertFormat to)
+{
+    if (to == LRVConvertFormat::Html && mail.hasHtml()) {
+        if (isStdio(output)) {
+            QFile out;
+            if (!out.open(stdout, QIODevice::WriteOnly))
+                return fail(QStringLiteral("cannot write standard output"));
+            return writeMailHtml(mail, &out, QString()) && out.flush();
+        }
+        const QFileInfo outputInfo(output);
+        if (!outputInfo.dir().exists() && !QDir().mkpath(outputInfo.absolutePath()))
+            return fail(QStringLiteral("cannot create ") + outputInfo.absolutePath());
+        LRVOutputFile file(output);
+        if (!file.open())
+            return fail(QStringLiteral("cannot write ") + output + QStringLiteral(": ") +
+                        file.errorString());
+        if (!writeMailHtml(mail, file.device(), output)) {
+            file.cancel();
+            return false;
+        }
+        if (!file.commit())
+            return fail(QStringLiteral("cannot write ") + output + QStringLiteral(": ") +
+                        file.errorString());
+        written.append(output);
+    } else {
+        QTextDocument document;
+        document.setUndoRedoEnabled(false);
+        if (!readMailBody(mail, &document, to) || !writeDocumentOutput(&document, output, to))
+            return false;
+    }
+    // Standard output holds one document; attached messages need files.
+    if (isStdio(output))
+        return true;
+    for (size_t i = 0; i < mail.attachedMessages.size(); ++i) {
+        LRVMailBody attached;
+        QString reason;
+        if (!lrvMessageBody(mail.attachedMessages[i], &attached, &reason))
+            return fail(QStringLiteral("RTF Error: attached message %1: ").arg(i + 1) + reason);
+        if (!writeMailOutput(attached, attachedMessagePath(output, int(i) + 1), to))
+            return false;
+    }
+    return true;
+}
+
+bool LRVDocumentConverter::writeDocumentOutput(QTextDocument *document, const QString &output,
+                                               LRVConvertFormat to)
+{
     if (isStdio(output)) {
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly))
             return fail(QStringLiteral("cannot write standard output"));
-        if (!write(&document, to, &out, QString()))
+        if (!write(document, to, &out, QString()))
             return false;
         out.flush();
         return true;
@@ -393,19 +596,19 @@ bool LRVDocumentConverter::convertFile(const QString &input, const QString &outp
     if (!outputInfo.dir().exists() && !QDir().mkpath(outputInfo.absolutePath()))
         return fail(QStringLiteral("cannot create ") + outputInfo.absolutePath());
     if (to == LRVConvertFormat::Png)
-        return writePng(&document, output);
+        return writePng(document, output);
 
     LRVOutputFile file(output);
     if (!file.open())
         return fail(QStringLiteral("cannot write ") + output + QStringLiteral(": ") +
                     file.errorString());
-    if (!write(&document, to, file.device(), output)) {
+    if (!write(document, to, file.device(), output)) {
         file.cancel();
         return false;
     }
     if (!file.commit())
         return fail(QStringLiteral("cannot write ") + output + QStringLiteral(": ") +
                     file.errorString());
-    written.prepend(output);
+    written.append(output);
     return true;
 }

@@ -12,6 +12,7 @@
 
 class QIODevice;
 class QTextDocument;
+struct LRVMailBody;
 
 struct LRVConvertOptions
 {
@@ -31,10 +32,12 @@ public:
     explicit LRVDocumentConverter(const LRVConvertOptions &options = LRVConvertOptions());
 
     // Reads bytes in format from into document (cleared first); RTF keeps
-    // its sections and pages (lrvsections.h), whatever the output format to
-    // is. On failure errorString() says why;
-    // for RTF it is "RTF Error: " and the reader's message, or "empty file"
-    // for no bytes at all.
+    // its sections and pages (lrvsections.h). RTF stands for every form of
+    // it: compressed RTF and Outlook messages give their body, and where the
+    // RTF encapsulates the sender's HTML, text and Markdown (to) are made
+    // from that HTML. On failure errorString() says why; for RTF it is
+    // "RTF Error: " and the reader's message, or "empty file" for no bytes
+    // at all.
     bool read(const QByteArray &bytes, LRVConvertFormat from, QTextDocument *document,
               LRVConvertFormat to = LRVConvertFormat::Unknown);
 
@@ -45,7 +48,12 @@ public:
     bool write(QTextDocument *document, LRVConvertFormat to, QIODevice *device,
                const QString &outputPath = QString());
 
-    // Converts the file input to output ("-": standard input or output). The
+    // Converts the file input to output ("-": standard input or output). An
+    // RTF input may be compressed RTF or an Outlook message; HTML output of
+    // a body that keeps the sender's HTML is that HTML, with the message's
+    // pictures for its cid: URLs. Messages attached to a message go to
+    // "<base>-attached-n.<suffix>" beside the output (not for standard
+    // output). The
     // formats come from the arguments or, when Unknown, from the extensions
     // (input: RTF when the extension says nothing). Output goes to a
     // temporary file renamed over the target when complete (LRVOutputFile),
@@ -69,6 +77,11 @@ private:
     qint64 inputBytes = 0;
 
     bool fail(const QString &message);
+    bool readRtf(const QByteArray &bytes, QTextDocument *document);
+    bool readMailBody(const LRVMailBody &mail, QTextDocument *document, LRVConvertFormat to);
+    bool writeMailHtml(const LRVMailBody &mail, QIODevice *device, const QString &outputPath);
+    bool writeMailOutput(const LRVMailBody &mail, const QString &output, LRVConvertFormat to);
+    bool writeDocumentOutput(QTextDocument *document, const QString &output, LRVConvertFormat to);
     bool writePng(QTextDocument *document, const QString &output);
     bool writeHtmlPictures(QTextDocument *document, const QString &outputPath);
 };

@@ -56,6 +56,10 @@ struct LORVANE_EXPORT LRVOutlookMessage
     QByteArray compressedRtf;
     /// The HTML body's bytes, as stored; empty where the message has none.
     QByteArray htmlBody;
+    /// The encoding of htmlBody where the message fixes it (an HTML body
+    /// stored as a Unicode string is given here in UTF-8); empty where the
+    /// HTML's own charset, else the code page, decides.
+    QByteArray htmlEncoding;
     /// The plain-text body; empty where the message has none.
     QString plainBody;
     /// The message's code page (its internet code page where it names one),
@@ -67,8 +71,10 @@ struct LORVANE_EXPORT LRVOutlookMessage
     /// The messages attached to this one, in the message's order.
     std::vector<LRVOutlookMessage> attachedMessages;
 
-    /// The HTML body decoded: by the charset the HTML declares, else by the
-    /// message's code page, else as UTF-8.
+    /// The encoding the HTML body is in: htmlEncoding where set, else the
+    /// charset the HTML declares, else the message's code page, else UTF-8.
+    QByteArray htmlBodyEncoding() const;
+    /// The HTML body decoded from htmlBodyEncoding().
     QString htmlText() const;
 };
 

@@ -32,7 +32,7 @@ struct ModuleState
 
 // By LRVDecoderModule.
 const char *const ModuleFiles[] = {"lrvtext_pdfdecoder.so", "lrvtext_wmfdecoder.so",
-                                   "lrvtext_emfdecoder.so"};
+                                   "lrvtext_emfdecoder.so", "lrvtext_cfbdecoder.so"};
 
 // Guarded by a std::mutex, whose locking the thread sanitizer sees.
 struct Modules

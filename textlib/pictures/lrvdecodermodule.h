@@ -12,11 +12,12 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QtGlobal>
 
-enum class LRVDecoderModule { Pdf, Wmf, Emf };
+enum class LRVDecoderModule { Pdf, Wmf, Emf, CompoundFile };
 
 // The function of that name in the module, the module loaded on first use
 // (safe on several threads at once); null when the module cannot be found or
@@ -47,6 +48,25 @@ using LRVRenderWmfFunction = bool (*)(const QByteArray *checked, const QSize *si
 constexpr const char *LRVRenderWmfName = "lrvRenderWmf";
 using LRVRenderSvgFunction = bool (*)(const QByteArray *svg, const QSize *size, QImage *image);
 constexpr const char *LRVRenderSvgName = "lrvRenderSvg";
+
+// The streams of an OLE compound file (the container of Outlook messages),
+// each with its path of storage names joined by '/'; storages are listed
+// too (isStorage, no data), before what they hold. The total of the
+// streams' sizes is kept within the limit; the file is refused beyond it.
+struct LRVCompoundLimits
+{
+    qint64 maxTotalSize = 0;
+};
+struct LRVCompoundStream
+{
+    QString path;
+    QByteArray data;
+    bool isStorage = false;
+};
+using LRVReadCompoundFileFunction = bool (*)(const QByteArray *bytes,
+                                             const LRVCompoundLimits *limits,
+                                             QList<LRVCompoundStream> *streams, QString *error);
+constexpr const char *LRVReadCompoundFileName = "lrvReadCompoundFile";
 
 // Marks the functions a module exports.
 #define LRV_DECODER_EXPORT extern "C" __attribute__((visibility("default")))

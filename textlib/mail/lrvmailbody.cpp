@@ -1,0 +1,118 @@
+#include "lrvmailbody.h"
+
+#include "lrvcompressedrtf.h"
+#include "lrvformatbounds.h"
+
+#include <QImage>
+#include <QStringDecoder>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace {
+
+// The RTF's encapsulated original, where it has one, into body.
+void takeEncapsulated(LRVMailBody *body)
+{
+    if (lrvEncapsulatedFormat(body->rtf) == LRVEncapsulatedFormat::None)
+        return;
+    LRVEncapsulatedBody original;
+    if (!lrvExtractEncapsulated(body->rtf, &original))
+        return;
+    if (original.format == LRVEncapsulatedFormat::Html && !original.bytes.isEmpty()) {
+        body->htmlBytes = original.bytes;
+        body->htmlEncoding = original.encoding;
+    } else if (original.format == LRVEncapsulatedFormat::Text) {
+        body->text = original.text();
+        body->hasText = true;
+    }
+}
+
+} // namespace
+
+QString LRVMailBody::htmlText() const
+{
+    if (!htmlEncoding.isEmpty()) {
+        QStringDecoder decoder(htmlEncoding.constData());
+        if (decoder.isValid())
+            return decoder.decode(htmlBytes);
+    }
+    return QString::fromUtf8(htmlBytes);
+}
+
+bool lrvMessageBody(const LRVOutlookMessage &message, LRVMailBody *body, QString *error)
+{
+    *body = LRVMailBody();
+    body->fromMessage = true;
+    body->attachments = message.attachments;
+    body->attachedMessages = message.attachedMessages;
+    if (!message.compressedRtf.isEmpty()) {
+        QString reason;
+        if (lrvDecompressRtf(message.compressedRtf, &body->rtf, &reason)) {
+            takeEncapsulated(body);
+        } else if (message.htmlBody.isEmpty() && message.plainBody.isEmpty()) {
+            *error = reason;
+            return false;
+        }
+    }
+    if (!body->hasHtml() && !message.htmlBody.isEmpty()) {
+        body->htmlBytes = message.htmlBody;
+        body->htmlEncoding = message.htmlBodyEncoding();
+    }
+    if (body->rtf.isEmpty() && !body->hasHtml() && !body->hasText) {
+        body->text = message.plainBody;
+        body->hasText = true;
+    }
+    return true;
+}
+
+bool lrvResolveMailBody(const QByteArray &bytes, LRVMailBody *body, QString *error)
+{
+    *body = LRVMailBody();
+    if (lrvIsCompoundFile(bytes)) {
+        LRVOutlookMessage message;
+        if (!lrvReadOutlookMessage(bytes, &message, error))
+            return false;
+        return lrvMessageBody(message, body, error);
+    }
+    if (lrvCompressedRtfKind(bytes.left(16)) != LRVCompressedRtfKind::None) {
+        body->fromMessage = true;
+        if (!lrvDecompressRtf(bytes, &body->rtf, error))
+            return false;
+    } else {
+        body->rtf = bytes;
+    }
+    takeEncapsulated(body);
+    return true;
+}
+
+const LRVMessageAttachment *
+lrvAttachmentForContentId(const QList<LRVMessageAttachment> &attachments, const QString &url)
+{
+    QString id = url.trimmed();
+    if (id.startsWith(QLatin1String("cid:"), Qt::CaseInsensitive))
+        id = QUrl::fromPercentEncoding(id.mid(4).toUtf8());
+    if (id.isEmpty())
+        return nullptr;
+    for (const LRVMessageAttachment &attachment : attachments) {
+        if (!attachment.contentId.isEmpty() &&
+            attachment.contentId.compare(id, Qt::CaseInsensitive) == 0)
+            return &attachment;
+    }
+    return nullptr;
+}
+
+void lrvDocumentFromMailHtml(const LRVMailBody &body, QTextDocument *document)
+{
+    // Qt's importer asks for pictures while it builds the document: the
+    // message's pictures are put in place under their cid: names first.
+    for (const LRVMessageAttachment &attachment : body.attachments) {
+        if (attachment.contentId.isEmpty() || attachment.data.isEmpty())
+            continue;
+        const QImage image = QImage::fromData(attachment.data);
+        if (!image.isNull())
+            document->addResource(QTextDocument::ImageResource,
+                                  QUrl(QStringLiteral("cid:") + attachment.contentId), image);
+    }
+    document->setHtml(body.htmlText());
+    lrvBoundDocumentFormats(document);
+}
