@@ -64,7 +64,9 @@ public:
     void addFolder(const QString &folder)
     {
         const QStringList patterns =
-            request.patterns.isEmpty() ? QStringList{QStringLiteral("*.rtf")} : request.patterns;
+            request.patterns.isEmpty()
+                ? QStringList{QStringLiteral("*.rtf"), QStringLiteral("*.msg")}
+                : request.patterns;
         const QDir root(QFileInfo(folder).absoluteFilePath());
         QStringList found;
         QDirIterator it(folder, patterns, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,

@@ -16,7 +16,7 @@ struct LRVWorkListRequest
 {
     QStringList inputs;   // files and folders
     QStringList paths;    // more files, from a path list
-    QStringList patterns; // name filters for files found in folders ("*.rtf" when empty)
+    QStringList patterns; // name filters for files found in folders ("*.rtf", "*.msg" when empty)
     QString outDir;       // empty: each output beside its input
     LRVConvertFormat to = LRVConvertFormat::Text;
 };
