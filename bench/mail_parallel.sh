@@ -38,6 +38,9 @@
 #   SSH_WAIT             seconds allowed for the sshd to accept (default 30)
 #   WORK_DIR             where the temporary folder goes (default $TMPDIR or /tmp)
 #   KEEP=1               keep the temporary folder (archive, reports, outputs)
+#   NUL=1                the path list NUL-separated (find -print0; parallel
+#                        --recend '\0'), and the copies in folders whose names
+#                        hold a line end and non-ASCII letters
 # Needs openssh-server, openssh-client and parallel; installs them with
 # apt-get when missing. Nothing of the machine's ssh set-up is used or
 # changed: keys, configuration, known hosts and logs all live in the
@@ -109,16 +112,23 @@ sshd_pid=""
 made_privsep=""
 home_ssh_before=0
 [ -e "$HOME/.ssh" ] && home_ssh_before=1
+descendants() {
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null || true); do
+    printf '%s\n' "$child"
+    descendants "$child"
+  done
+}
 cleanup() {
   local status=$?
   if [ -n "$sshd_pid" ]; then
-    # The sessions this sshd forked first, then the listener itself.
-    local child
-    for child in $(ps -o pid= --ppid "$sshd_pid" 2>/dev/null || true); do
-      kill "$child" 2>/dev/null || true
-    done
+    # The listener, then whatever its sessions still run (a remote command
+    # outlives its ssh client when a run is cut short).
+    local left=()
+    mapfile -t left < <(descendants "$sshd_pid")
     kill "$sshd_pid" 2>/dev/null || true
     wait "$sshd_pid" 2>/dev/null || true
+    [ ${#left[@]} -eq 0 ] || kill "${left[@]}" 2>/dev/null || true
   fi
   [ -z "$made_privsep" ] || rmdir "$made_privsep" 2>/dev/null || true
   if [ "${KEEP:-0}" = 1 ]; then
@@ -144,6 +154,7 @@ copies="${COPIES:-$(((target_files + ${#originals[@]} - 1) / ${#originals[@]}))}
 archive="$work/archive"
 for ((k = 1; k <= copies; k++)); do
   dir="$archive/copy-$(printf '%03d' "$k")"
+  [ "${NUL:-0}" != 1 ] || dir="$dir"$'\n'"dépôt"
   for file in "${originals[@]}"; do
     relative="${file#"$corpus"/}"
     mkdir -p "$dir/$(dirname "$relative")"
@@ -152,8 +163,14 @@ for ((k = 1; k <= copies; k++)); do
 done
 # --files-from takes paths, not patterns: find picks them. Absolute paths,
 # because a remote command starts in the login's home folder.
-find "$archive" -type f -name "$glob" | LC_ALL=C sort >"$work/paths.txt"
-files=$(wc -l <"$work/paths.txt")
+sep='\n'
+sort_opts=()
+if [ "${NUL:-0}" = 1 ]; then
+  sep='\0'
+  sort_opts=(-z)
+fi
+find "$archive" -type f -name "$glob" -printf "%p$sep" | LC_ALL=C sort "${sort_opts[@]}" >"$work/paths.txt"
+files=$(tr -cd "$sep" <"$work/paths.txt" | wc -c)
 bytes=$(find "$archive" -type f -name "$glob" -printf '%s\n' | awk '{s += $1} END {print s + 0}')
 mb=$(awk -v b="$bytes" 'BEGIN {printf "%.1f", b / 1e6}')
 say "archive: $files files, $mb MB ($glob under $corpus: ${#originals[@]} files, $copies copies)"
@@ -263,7 +280,7 @@ for fmt in $formats; do
   say "== $fmt: parallel --pipe -N $chunk -S $logins"
   start=$(now)
   set +e
-  HOME="$work/home" timeout "$limit" parallel --will-cite --pipe -N "$chunk" \
+  HOME="$work/home" timeout -k 10 "$limit" parallel --will-cite --pipe -N "$chunk" --recend "$sep" \
     --ssh "$ssh_cmd" -S "$logins" --joblog "$work/joblog-$fmt" \
     "$remote" <"$work/paths.txt" >"$work/report-$fmt.jsonl" 2>"$work/parallel-$fmt.err"
   par_status=$?
@@ -290,7 +307,7 @@ for fmt in $formats; do
   say "== $fmt: local richconvert --files-from LIST${JOBS:+ -j $JOBS}"
   start=$(now)
   set +e
-  timeout "$limit" "$convert" --files-from "$work/paths.txt" --out-dir "$loc_out" -t "$fmt" \
+  timeout -k 10 "$limit" "$convert" --files-from "$work/paths.txt" --out-dir "$loc_out" -t "$fmt" \
     "${local_jobs[@]}" --report "$work/local-$fmt.jsonl" -q
   loc_status=$?
   set -e
@@ -326,7 +343,8 @@ def read(name):
     return lines, bad
 
 with open(sys.argv[1], encoding="utf-8", errors="surrogateescape") as f:
-    paths = [p.rstrip("\n") for p in f]
+    text = f.read()
+paths = [p for p in text.split("\0" if "\0" in text else "\n") if p]
 wanted = set(paths)
 good = True
 statuses = {}
@@ -363,8 +381,8 @@ PY
   # the same bytes, and no temporary file left behind.
   par_n=0
   loc_n=0
-  [ ! -d "$par_out" ] || par_n=$(find "$par_out" -type f | wc -l)
-  [ ! -d "$loc_out" ] || loc_n=$(find "$loc_out" -type f | wc -l)
+  [ ! -d "$par_out" ] || par_n=$(find "$par_out" -type f -printf . | wc -c)
+  [ ! -d "$loc_out" ] || loc_n=$(find "$loc_out" -type f -printf . | wc -c)
   mkdir -p "$par_out" "$loc_out"
   if diff -r "$par_out" "$loc_out" >"$work/diff-$fmt.txt" 2>&1; then
     say "outputs: $par_n files from parallel, $loc_n local, identical (diff -r) -> ok"
@@ -373,7 +391,7 @@ PY
     head -n 10 "$work/diff-$fmt.txt" | sed 's/^/  /'
     ok=0
   fi
-  leftovers=$(find "$par_out" "$loc_out" -name '.*' | wc -l)
+  leftovers=$(find "$par_out" "$loc_out" -name '.*' -printf . | wc -c)
   if [ "$leftovers" -ne 0 ]; then
     say "FAIL: $leftovers hidden (temporary) files left in the output trees"
     ok=0
