@@ -84,6 +84,18 @@ void TestRichprobe::outcomes_data()
         << QByteArray("RTF Error: Unmatched '}' in Rich Text file. RTF file position: 16");
     QTest::newRow("empty file") << QStringList{empty} << 0 << QByteArray("Success");
     QTest::newRow("plain text file") << QStringList{plain} << 0 << QByteArray("Success");
+    // Compressed RTF, as e-mail programs store a body, is read as the RTF it
+    // holds; a damaged stream gives the decompressor's message.
+    const QString compressedPath = QStringLiteral(LRV_SOURCE_DIR "/tests/mail/data/letter.lzfu");
+    QFile compressedFile(compressedPath);
+    QVERIFY(compressedFile.open(QIODevice::ReadOnly));
+    QByteArray damaged = compressedFile.readAll();
+    QVERIFY(damaged.size() > 100);
+    damaged[100] = char(damaged.at(100) ^ 1);
+    QTest::newRow("compressed RTF") << QStringList{compressedPath} << 0 << QByteArray("Success");
+    QTest::newRow("compressed RTF, damaged")
+        << QStringList{writeFile(QStringLiteral("damaged.lzfu"), damaged)} << 5
+        << QByteArray("RTF Error: Compressed RTF: the checksum does not match.");
     QTest::newRow("shipped sample")
         << QStringList{QStringLiteral(LRV_SOURCE_DIR "/samples/sample.rtf")} << 0
         << QByteArray("Success");

@@ -1,5 +1,6 @@
 #include "lrvtextrtfreader.h"
 
+#include "lrvcompressedrtf.h"
 #include "lrvdocumentunits.h"
 #include "lrvfontregistry.h"
 #include "lrvformatbounds.h"
@@ -7,6 +8,7 @@
 #include "lrvtabstops.h"
 #include "lrvtextrtfreader_p.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QTextBlock>
@@ -87,9 +89,41 @@ QString readErrorMessage(int code)
                                            "Invalid control word parameter encountered.");
     case DeviceOpenError:
         return QCoreApplication::translate("LRVTextRtfReader", "Could not open device.");
+    case CompressedRtfError:
+        // The read gives the decompressor's own message in its place.
+        return QCoreApplication::translate("LRVTextRtfReader",
+                                           "The compressed RTF could not be decompressed.");
     default:
         return QString();
     }
+}
+
+// Whether device holds compressed RTF (by its header); if so, reads the
+// stream (no more than its header gives, and a little over so that a size
+// off by more than the tolerance shows) and decompresses it into rtf, false
+// with the message in error when that fails.
+bool readCompressedRtf(QIODevice *device, bool *found, QByteArray *rtf, QString *error)
+{
+    *found = false;
+    if (!device || (!device->isOpen() && !device->open(QIODevice::ReadOnly)))
+        return true; // the parse reports the device
+    const QByteArray head = device->peek(16);
+    if (lrvCompressedRtfKind(head) == LRVCompressedRtfKind::None)
+        return true;
+    *found = true;
+    const LRVCompressedRtfOptions options;
+    const qint64 compSize = qint64(uchar(head[0])) | qint64(uchar(head[1])) << 8 |
+                            qint64(uchar(head[2])) << 16 | qint64(uchar(head[3])) << 24;
+    // Compressed data is at most a ninth larger than the RTF it makes.
+    const qint64 wanted = qMin(compSize + 4 + 12 + 1, options.maxRawSize / 8 * 9 + 64);
+    QByteArray stream;
+    while (stream.size() < wanted) {
+        const QByteArray chunk = device->read(qMin<qint64>(wanted - stream.size(), 1 << 20));
+        if (chunk.isEmpty())
+            break;
+        stream += chunk;
+    }
+    return lrvDecompressRtf(stream, rtf, error, options);
 }
 
 } // namespace
@@ -171,7 +205,24 @@ bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvali
     d->imageCounter = 1;
     d->decodedPictureBytes = 0;
 
-    d->errorCode = d->parse();
+    // Compressed RTF (an e-mail body) is decompressed first and its RTF
+    // parsed in place of the device's bytes.
+    bool compressed = false;
+    QByteArray decompressed;
+    QBuffer decompressedDevice(&decompressed);
+    QIODevice *const inputDevice = d->device;
+    d->decompressError.clear();
+    if (!readCompressedRtf(inputDevice, &compressed, &decompressed, &d->decompressError)) {
+        d->errorCode = CompressedRtfError;
+    } else {
+        if (compressed) {
+            decompressedDevice.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+            d->device = &decompressedDevice;
+        }
+        d->errorCode = d->parse();
+        d->errorPosition = d->device ? d->device->pos() : 0;
+        d->device = inputDevice;
+    }
 
     // Table cells may have replaced the cursor; whatever is current now is
     // released by the table part, which hands the read's own cursor back.
@@ -205,10 +256,11 @@ QString LRVTextRtfReader::errorString() const
     if (d->errorCode >= 1 && d->errorCode <= 9) {
         if (!message.isEmpty())
             message += QLatin1Char(' ');
-        const qint64 position = d->device ? d->device->pos() : 0;
-        message +=
-            QCoreApplication::translate("LRVTextRtfReader", "RTF file position: %1").arg(position);
+        message += QCoreApplication::translate("LRVTextRtfReader", "RTF file position: %1")
+                       .arg(d->errorPosition);
     }
+    if (d->errorCode == CompressedRtfError && !d->decompressError.isEmpty())
+        message = d->decompressError;
     return message;
 }
 

@@ -31,6 +31,10 @@ class QIODevice;
 class QTextCursor;
 class QTextDocument;
 
+// The read's error when the input is compressed RTF that does not
+// decompress; the message is the decompressor's.
+constexpr int CompressedRtfError = 11;
+
 class LRVTextRtfReaderPrivate
 {
 public:
@@ -209,6 +213,10 @@ public:
     QList<int> ucStack;
 
     int errorCode = NoError;
+    // The input position after the parse, for the error message.
+    qint64 errorPosition = 0;
+    // The decompressor's message with CompressedRtfError.
+    QString decompressError;
     int imageCounter = 0;
     int destination = DestBody;
     int skipDepth = 0;
