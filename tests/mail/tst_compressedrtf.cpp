@@ -377,6 +377,9 @@ void TestCompressedRtf::decode_data()
         QTest::newRow("padding after the end marker")
             << lzfuStream(padded, rawSize) << noLimit << text << QString();
     }
+    // Bytes after a stream that the checksum and end marker show whole are
+    // not part of it (a stored stream has nothing to show where it ends).
+    QTest::newRow("trailing bytes") << good + QByteArray(100, 'x') << noLimit << text << QString();
     // Without its end marker a stream is whole once it made its bytes.
     {
         const QByteArray unended = pack({literal('{'), literal('}')});

@@ -16,8 +16,7 @@
 #include <QtGlobal>
 
 /// What a stream's header says it holds.
-enum class LRVCompressedRtfKind
-{
+enum class LRVCompressedRtfKind {
     /// Not compressed RTF (plain RTF, or anything else).
     None,
     /// LZ77-compressed RTF (magic "LZFu").
@@ -35,8 +34,11 @@ struct LRVCompressedRtfOptions
 };
 
 /// The kind of stream \a head starts with: the first 16 bytes or more of a
-/// file or stream. Only the header is looked at (the magic word and sizes
-/// that are possible for it); the data is checked by lrvDecompressRtf().
+/// file or stream. Only the header is looked at: the magic word, and sizes
+/// that are possible for it (a compressed size of at least the 12 header
+/// bytes it counts, no size of 2 GiB or more, an RTF size the data could make:
+/// at most eight times the compressed data, or for a stored stream within
+/// 24 bytes of it); the data is checked by lrvDecompressRtf().
 LORVANE_EXPORT LRVCompressedRtfKind lrvCompressedRtfKind(const QByteArray &head);
 
 /// Gives back in \a rtf the RTF that the compressed-RTF \a stream holds.
@@ -46,7 +48,7 @@ LORVANE_EXPORT LRVCompressedRtfKind lrvCompressedRtfKind(const QByteArray &head)
 /// checksum, a truncated stream, a back-reference before the start of the
 /// data, or a result larger than \a options allows. Real streams declare
 /// sizes a few bytes off (up to 12 either way): what the data proves is
-/// accepted.
+/// accepted, and the RTF is cut to the declared size where that is smaller.
 LORVANE_EXPORT bool lrvDecompressRtf(const QByteArray &stream, QByteArray *rtf,
                                      QString *errorString = nullptr,
                                      const LRVCompressedRtfOptions &options = {});
