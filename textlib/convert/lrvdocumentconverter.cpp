@@ -191,6 +191,7 @@ bool LRVDocumentConverter::read(const QByteArray &bytes, LRVConvertFormat from,
                                 QTextDocument *document, LRVConvertFormat to)
 {
     error.clear();
+    mailDocument = false;
     if (!document)
         return fail(QStringLiteral("no document"));
     document->setUndoRedoEnabled(false);
@@ -246,6 +247,9 @@ bool LRVDocumentConverter::readMailBody(const LRVMailBody &mail, QTextDocument *
     const bool fromHtml =
         mail.hasHtml() && (to == LRVConvertFormat::Text || to == LRVConvertFormat::Markdown ||
                            to == LRVConvertFormat::Html || mail.rtf.isEmpty());
+    // The text of a message shows its links' targets, as the message's own
+    // plain text does.
+    mailDocument = mail.fromMessage || mail.hasHtml() || mail.hasText;
     if (fromHtml) {
         lrvDocumentFromMailHtml(mail, document);
         return true;
@@ -399,9 +403,13 @@ bool LRVDocumentConverter::write(QTextDocument *document, LRVConvertFormat to, Q
         return fail(QStringLiteral("nothing to write"));
     QByteArray bytes;
     switch (to) {
-    case LRVConvertFormat::Text:
-        bytes = lrvDocumentToReadableText(document).toUtf8();
+    case LRVConvertFormat::Text: {
+        LRVReadableTextOptions text;
+        text.linkTargets = mailDocument;
+        text.pictureDescriptions = mailDocument;
+        bytes = lrvDocumentToReadableText(document, text).toUtf8();
         break;
+    }
     case LRVConvertFormat::Html: {
         if (!writeHtmlPictures(document, outputPath))
             return false;
@@ -470,6 +478,7 @@ bool LRVDocumentConverter::convertFile(const QString &input, const QString &outp
                                        LRVConvertFormat to, LRVConvertFormat from)
 {
     error.clear();
+    mailDocument = false;
     written.clear();
     inputBytes = 0;
 

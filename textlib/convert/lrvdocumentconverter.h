@@ -75,6 +75,8 @@ private:
     QString error;
     QStringList written;
     qint64 inputBytes = 0;
+    // The document read last is a message body.
+    bool mailDocument = false;
 
     bool fail(const QString &message);
     bool readRtf(const QByteArray &bytes, QTextDocument *document);

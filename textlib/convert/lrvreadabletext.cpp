@@ -17,6 +17,10 @@ class ReadableTextWriter
 public:
     QString text;
     QStringList notes;
+    // Links are followed by their target, "text <target>".
+    bool linkTargets = false;
+    // Pictures show their description, "[description]".
+    bool pictureDescriptions = false;
 
     void writeFrame(const QTextFrame *frame)
     {
@@ -42,6 +46,9 @@ private:
     bool linkedNoteOpen = false;
     QString linkedNoteId;
     QString linkedNoteText;
+    // The link whose text is being written, where targets are shown.
+    QString linkHref;
+    QString linkText;
 
     void writeTable(const QTextTable *table)
     {
@@ -59,6 +66,8 @@ private:
                         if (const auto *nested = qobject_cast<const QTextTable *>(child)) {
                             // A nested table is flattened into the cell.
                             ReadableTextWriter inner;
+                            inner.linkTargets = linkTargets;
+                            inner.pictureDescriptions = pictureDescriptions;
                             inner.writeTable(nested);
                             text += inner.text.simplified();
                         }
@@ -123,9 +132,39 @@ private:
                 continue;
             }
             closeLinkedNote();
+            if (pictureDescriptions && format.isImageFormat()) {
+                const QString description =
+                    format.stringProperty(QTextFormat::ImageAltText).simplified();
+                if (!description.isEmpty())
+                    text += QLatin1Char('[') + description + QLatin1Char(']');
+            }
+            if (linkTargets) {
+                const QString href = format.isAnchor() ? format.anchorHref() : QString();
+                if (href != linkHref)
+                    closeLink();
+                linkHref = href;
+                linkText += fragmentText;
+            }
             text += fragmentText;
         }
         closeLinkedNote();
+        closeLink();
+    }
+
+    // After a link's text its target, unless the text is the target (or it
+    // is a place in the document). Like mail programs, an address shows its
+    // "mailto:" target too.
+    void closeLink()
+    {
+        QString target = linkHref;
+        const QString shown = linkText.trimmed();
+        linkHref.clear();
+        linkText.clear();
+        if (target.isEmpty() || target.startsWith(QLatin1Char('#')))
+            return;
+        if (shown.compare(target, Qt::CaseInsensitive) == 0)
+            return;
+        text += QLatin1String(" <") + target + QLatin1Char('>');
     }
 
     void closeNotes()
@@ -204,9 +243,17 @@ QStringList headerFooterTexts(const QTextDocument *document, bool footers)
 
 QString lrvDocumentToReadableText(const QTextDocument *document)
 {
+    return lrvDocumentToReadableText(document, LRVReadableTextOptions());
+}
+
+QString lrvDocumentToReadableText(const QTextDocument *document,
+                                  const LRVReadableTextOptions &options)
+{
     if (!document)
         return QString();
     ReadableTextWriter writer;
+    writer.linkTargets = options.linkTargets;
+    writer.pictureDescriptions = options.pictureDescriptions;
     // Running heads once, before the body, marked off by a line "===".
     const QStringList headers = headerFooterTexts(document, false);
     if (!headers.isEmpty())

@@ -25,3 +25,17 @@
 class QTextDocument;
 
 QString lrvDocumentToReadableText(const QTextDocument *document);
+
+struct LRVReadableTextOptions
+{
+    // Each link's text is followed by its target, as "text <target>", where
+    // the text does not show it already (as mail programs write the plain
+    // text of an HTML message).
+    bool linkTargets = false;
+    // Pictures with a description (QTextFormat::ImageAltText) show it, as
+    // "[description]", where they leave nothing otherwise.
+    bool pictureDescriptions = false;
+};
+
+QString lrvDocumentToReadableText(const QTextDocument *document,
+                                  const LRVReadableTextOptions &options);

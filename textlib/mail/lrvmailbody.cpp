@@ -3,6 +3,7 @@
 #include "lrvcompressedrtf.h"
 #include "lrvformatbounds.h"
 
+#include <QHash>
 #include <QImage>
 #include <QStringDecoder>
 #include <QTextDocument>
@@ -25,6 +26,41 @@ void takeEncapsulated(LRVMailBody *body)
         body->text = original.text();
         body->hasText = true;
     }
+}
+
+// The letters and digits of a text, by kind, for a measure of how much of
+// one text another holds.
+QHash<QString, int> wordCounts(const QString &text)
+{
+    QHash<QString, int> counts;
+    QString word;
+    auto flush = [&] {
+        if (!word.isEmpty())
+            ++counts[word];
+        word.clear();
+    };
+    for (const QChar ch : text) {
+        if (ch.isLetterOrNumber())
+            word += ch.toCaseFolded();
+        else
+            flush();
+    }
+    flush();
+    return counts;
+}
+
+// The share of the words of original that rendition holds.
+double sharedWords(const QString &original, const QString &rendition)
+{
+    const QHash<QString, int> wanted = wordCounts(original);
+    const QHash<QString, int> got = wordCounts(rendition);
+    qint64 total = 0;
+    qint64 kept = 0;
+    for (auto it = wanted.constBegin(); it != wanted.constEnd(); ++it) {
+        total += it.value();
+        kept += qMin(it.value(), got.value(it.key()));
+    }
+    return total == 0 ? 1.0 : double(kept) / double(total);
 }
 
 } // namespace
@@ -115,4 +151,28 @@ void lrvDocumentFromMailHtml(const LRVMailBody &body, QTextDocument *document)
     }
     document->setHtml(body.htmlText());
     lrvBoundDocumentFormats(document);
+}
+
+bool lrvReplaceWithEncapsulatedOriginal(const QByteArray &rtf, QTextDocument *document)
+{
+    LRVEncapsulatedBody original;
+    if (!lrvExtractEncapsulated(rtf, &original) || original.bytes.isEmpty())
+        return false;
+    QTextDocument built;
+    if (original.format == LRVEncapsulatedFormat::Html)
+        built.setHtml(original.text());
+    else
+        built.setPlainText(original.text());
+    // A rendition that holds nine tenths of the original's words is the
+    // sender program's own rendering of it and is kept.
+    const QString text = built.toPlainText();
+    if (text.trimmed().isEmpty() || sharedWords(text, document->toPlainText()) >= 0.9)
+        return false;
+    document->clear();
+    if (original.format == LRVEncapsulatedFormat::Html)
+        document->setHtml(original.text());
+    else
+        document->setPlainText(original.text());
+    lrvBoundDocumentFormats(document);
+    return true;
 }

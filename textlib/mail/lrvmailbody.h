@@ -62,3 +62,9 @@ lrvAttachmentForContentId(const QList<LRVMessageAttachment> &attachments, const 
 // Builds document from the sender's HTML with the message's attached
 // pictures as the resources its cid: URLs name.
 void lrvDocumentFromMailHtml(const LRVMailBody &body, QTextDocument *document);
+
+// For RTF that encapsulates HTML or text (rtf, the whole file): when the RTF
+// rendition read into document lacks the original's text (an HTML-only body
+// that keeps nothing outside its tags), builds document from the original
+// instead, the HTML through Qt's importer. Returns whether it did.
+bool lrvReplaceWithEncapsulatedOriginal(const QByteArray &rtf, QTextDocument *document);

@@ -5,6 +5,7 @@
 #include "lrvfontregistry.h"
 #include "lrvformatbounds.h"
 #include "lrvformatproperties.h"
+#include "lrvmailbody.h"
 #include "lrvtabstops.h"
 #include "lrvtextrtfreader_p.h"
 
@@ -102,6 +103,10 @@ QString readErrorMessage(int code)
 // stream (no more than its header gives, and a little over so that a size
 // off by more than the tolerance shows) and decompresses it into rtf, false
 // with the message in error when that fails.
+// How much of a file's start is looked at for the words that say it
+// encapsulates HTML or text (they come right after \\rtf1 and the code page).
+constexpr qsizetype EncapsulationHeadBytes = 4096;
+
 bool readCompressedRtf(QIODevice *device, bool *found, QByteArray *rtf, QString *error)
 {
     *found = false;
@@ -209,12 +214,27 @@ bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvali
     // parsed in place of the device's bytes.
     bool compressed = false;
     QByteArray decompressed;
+    QByteArray encapsulated;
     QBuffer decompressedDevice(&decompressed);
     QIODevice *const inputDevice = d->device;
     d->decompressError.clear();
     if (!readCompressedRtf(inputDevice, &compressed, &decompressed, &d->decompressError)) {
         d->errorCode = CompressedRtfError;
     } else {
+        // RTF that encapsulates an HTML or text message is kept whole, so
+        // that the original can stand in for a rendition that lacks it.
+        QIODevice *const source = compressed ? nullptr : inputDevice;
+        const QByteArray head =
+            compressed ? decompressed.left(EncapsulationHeadBytes)
+                       : (source && source->isOpen() ? source->peek(EncapsulationHeadBytes)
+                                                     : QByteArray());
+        if (lrvEncapsulatedFormat(head) != LRVEncapsulatedFormat::None) {
+            if (!compressed) {
+                decompressed = source->readAll();
+                compressed = true;
+            }
+            encapsulated = decompressed;
+        }
         if (compressed) {
             decompressedDevice.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
             d->device = &decompressedDevice;
@@ -245,6 +265,11 @@ bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvali
 
     d->colors.finishDocument(document);
     d->settings.finishDocument(document);
+
+    // An HTML-only body (its text all in the HTML's tags, no RTF rendition)
+    // reads as the HTML it keeps, never as an empty document.
+    if (d->errorCode == NoError && !encapsulated.isEmpty())
+        lrvReplaceWithEncapsulatedOriginal(encapsulated, document);
 
     d->document = nullptr;
     return d->errorCode == NoError;
