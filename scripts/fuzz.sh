@@ -14,7 +14,8 @@ build="$root/build-fuzz"
 CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLRV_FUZZ=ON -DLRV_SANITIZE=ON -DLRV_BUILD_BENCH=OFF >/dev/null
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_rtfreader fuzz_rtfroundtrip fuzz_stylestream fuzz_metafile fuzz_layout)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_rtfreader fuzz_rtfroundtrip fuzz_stylestream fuzz_metafile fuzz_layout
+  fuzz_compressedrtf fuzz_encapsulation fuzz_outlookmessage)
 
 work="$build/fuzz-work"
 mkdir -p "$work"
@@ -100,6 +101,35 @@ for target in "${targets[@]}"; do
       *) cp "$f" "$corpus/" ;;
       esac
     done
+    ;;
+  fuzz_compressedrtf)
+    # Seeds: the compressed fixtures and streams as they are (mode byte 0),
+    # and their data behind a header that the target makes with the right
+    # checksum (mode byte 0x81, then the raw size's low 16 bits).
+    kind=compressedrtf
+    extra=()
+    for f in "$root"/tests/mail/data/*.lzfu "$root"/../shared/corpus/msg/*/*.bin; do
+      [ -f "$f" ] || continue
+      { printf '\x00'; cat "$f"; } >"$corpus/$(basename "$f").seed"
+      { printf '\x81'; head -c 6 "$f" | tail -c 2; tail -c +17 "$f"; } >"$corpus/$(basename "$f").data.seed"
+    done
+    ;;
+  fuzz_encapsulation)
+    # Seeds: the encapsulation fixtures and the corpus files that
+    # encapsulate HTML or text.
+    kind=encapsulation
+    extra=(-dict="$dict")
+    while IFS= read -r f; do
+      cp "$f" "$corpus/$(basename "$f")"
+    done < <(grep -rlE --include='*.rtf' '\\from(html|text)' "$root/tests/mail" "$root/../shared/corpus" 2>/dev/null)
+    ;;
+  fuzz_outlookmessage)
+    # Seeds: the corpus's messages under the length limit.
+    kind=outlookmessage
+    extra=()
+    while IFS= read -r f; do
+      cp "$f" "$corpus/$(basename "$f" | tr ' ' '_')"
+    done < <(find "$root/../shared/corpus/msg" -name '*.msg' -size -64k 2>/dev/null)
     ;;
   fuzz_rtfroundtrip)
     # The round-trip test and the bad-input replay both read this folder.
