@@ -10,6 +10,9 @@ PACKAGES=(
   libpoppler-qt6-dev libicu-dev
   qt6-svg-dev libwmf-dev libemf2svg-dev libuemf-dev libgsf-1-dev fonts-urw-base35
   fonts-liberation2 fonts-dejavu-core fontconfig
+  # Chinese, Japanese and Korean, Thai, Gothic: the print of our HTML
+  # (tests/html/tst_htmlchromium) shows them, not boxes
+  fonts-noto-cjk fonts-tlwg-loma-otf fonts-ancient-scripts
   xvfb xclip xauth x11-utils
   python3 doxygen
   poppler-utils unzip unrtf

@@ -4,6 +4,7 @@
 // with their merged cells and header rows, and the notes. Each checker is
 // skipped where it is missing.
 
+#include "htmlfixtures.h"
 #include "lrvhtmlwriter.h"
 #include "lrvmarkdownwriter.h"
 #include "lrvrtfconvert.h"
@@ -224,6 +225,16 @@ void TestHtmlWriter::nuCheckerFindsNoErrorInTheCorpus()
         files.append(out);
     }
     QVERIFY(files.size() > 100);
+    // And the small documents of what the browser cannot number itself.
+    for (const htmlfixtures::Fixture &fixture : htmlfixtures::fixtures()) {
+        QTextDocument doc;
+        rtfToDocument(fixture.rtf, &doc);
+        const QString out = dir.filePath(QStringLiteral("%1.html").arg(files.size()));
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(LRVHtmlWriter().write(&doc));
+        files.append(out);
+    }
     QProcess vnu;
     vnu.start(java, QStringList{QStringLiteral("-jar"), jar, QStringLiteral("--errors-only"),
                                 QStringLiteral("--format"), QStringLiteral("gnu")} +

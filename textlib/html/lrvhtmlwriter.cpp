@@ -2,6 +2,7 @@
 
 #include "lrvdocumentunits.h"
 #include "lrvformatproperties.h"
+#include "lrvlistlabel.h"
 #include "lrvrtfconvert.h"
 #include "lrvsections.h"
 #include "lrvtextrtfwriter.h"
@@ -17,6 +18,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -28,7 +30,7 @@ QString escaped(const QString &text)
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u == '&' || u == '<' || u == '>' || u == '"' || u < 0x20 || (u >= 0x7f && u < 0xa0) ||
-            u == 0x2028 || u == 0x2029 || u == 0xfffc) {
+            u == 0x2028 || u == 0x2029 || u == 0xfffc || u == 0xfeff) {
             plain = false;
             break;
         }
@@ -56,6 +58,10 @@ QString escaped(const QString &text)
             out += QLatin1String("<br>");
             break;
         case 0xfffc:
+            break;
+        case 0xfeff:
+            // A byte order mark inside the text (pasted text brings it) shows
+            // nothing, but a browser's print sets it apart from its word.
             break;
         default:
             // Control characters are not allowed in HTML text.
@@ -86,6 +92,92 @@ QString points(double units)
 QString colourText(const QColor &colour)
 {
     return colour.name(QColor::HexRgb);
+}
+
+// A number as an ordered list of \a style numbers it ("a" ... "z", "aa" for
+// letters; Roman numerals up to 3999, decimals past them).
+QString listNumber(int n, int style)
+{
+    switch (style) {
+    case QTextListFormat::ListLowerAlpha:
+    case QTextListFormat::ListUpperAlpha: {
+        QString text;
+        for (int rest = n; rest > 0; rest = (rest - 1) / 26)
+            text.prepend(QChar(char16_t(u'a' + (rest - 1) % 26)));
+        return style == QTextListFormat::ListUpperAlpha ? text.toUpper() : text;
+    }
+    case QTextListFormat::ListLowerRoman:
+    case QTextListFormat::ListUpperRoman: {
+        if (n < 1 || n > 3999)
+            break;
+        static const struct
+        {
+            int value;
+            const char *digits;
+        } numerals[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"},
+                        {90, "xc"},  {50, "l"},   {40, "xl"}, {10, "x"},   {9, "ix"},
+                        {5, "v"},    {4, "iv"},   {1, "i"}};
+        QString text;
+        int rest = n;
+        for (const auto &numeral : numerals) {
+            for (; rest >= numeral.value; rest -= numeral.value)
+                text += QLatin1String(numeral.digits);
+        }
+        return style == QTextListFormat::ListUpperRoman ? text.toUpper() : text;
+    }
+    default:
+        break;
+    }
+    return QString::number(n);
+}
+
+// The number a label such as "4." or "c." gives as a browser would show it in
+// a list of \a style; 0 where no number of that list shows the label.
+int labelNumber(const QString &label, int style)
+{
+    if (label.size() < 2 || !label.endsWith(QLatin1Char('.')))
+        return 0;
+    const QString digits = label.chopped(1);
+    int n = 0;
+    switch (style) {
+    case QTextListFormat::ListDecimal: {
+        bool ok = false;
+        n = digits.toInt(&ok);
+        if (!ok)
+            return 0;
+        break;
+    }
+    case QTextListFormat::ListLowerAlpha:
+    case QTextListFormat::ListUpperAlpha:
+        for (const QChar c : digits) {
+            const int digit = c.toLower().unicode() - u'a' + 1;
+            if (digit < 1 || digit > 26 || n > 1000000)
+                return 0;
+            n = n * 26 + digit;
+        }
+        break;
+    case QTextListFormat::ListLowerRoman:
+    case QTextListFormat::ListUpperRoman: {
+        static const QString order = QStringLiteral("ivxlcdm");
+        static const int values[] = {1, 5, 10, 50, 100, 500, 1000};
+        if (digits.size() > 15)
+            return 0;
+        for (qsizetype i = 0; i < digits.size(); ++i) {
+            const qsizetype at = order.indexOf(digits.at(i).toLower());
+            if (at < 0)
+                return 0;
+            const qsizetype after =
+                i + 1 < digits.size() ? order.indexOf(digits.at(i + 1).toLower()) : -1;
+            n += after > at ? -values[at] : values[at];
+        }
+        break;
+    }
+    default:
+        return 0;
+    }
+    // What the list would show for it, to the letter (this rejects "07.",
+    // "iiii." and letters of the other case).
+    return n > 0 && listNumber(n, style) == digits ? n : 0;
 }
 
 // The class rules of one kind (paragraphs, runs, cells): each distinct set of
@@ -146,8 +238,6 @@ public:
     ClassRules &paragraphRules;
     ClassRules &runRules;
     ClassRules &cellRules;
-    QStringList notes;
-    QStringList asides;
     QString bodyFamily;
     double bodySize = 0;
     QString firstHeading;
@@ -279,57 +369,93 @@ public:
         return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
     }
 
-    // The runs of a block, with notes taken out into the notes list.
+    // Footnotes and comments share one numbering, in reading order, as the
+    // text output gives them.
+    struct Note
+    {
+        int number;
+        QString html;
+    };
+    QList<Note> notes;
+    QList<Note> asides;
+    int noteCount = 0;
+    // The inline note whose text the last run was: 0 none, 1 footnote (in
+    // notes.last()), 2 comment (in asides.last()). It goes on into the next
+    // paragraph when that starts with note text.
+    int openNote = 0;
+
+    QString noteReference(bool comment, const QString &html)
+    {
+        const int n = ++noteCount;
+        if (comment) {
+            asides.append({n, html});
+            return QStringLiteral("<a href=\"#cm%1\" class=\"comment-ref\" id=\"cmref%1\">"
+                                  "<sup>%1</sup></a>")
+                .arg(n);
+        }
+        notes.append({n, html});
+        return QStringLiteral("<a href=\"#fn%1\" class=\"footnote-ref\" id=\"fnref%1\" "
+                              "role=\"doc-noteref\"><sup>%1</sup></a>")
+            .arg(n);
+    }
+
+    // The runs of a block, with notes taken out into the notes and asides
+    // lists and a reference mark in their place.
     QString inlineContent(const QTextBlock &block)
     {
         QString out;
-        // The kind of note the last run was text of: 0 none, 1 footnote,
-        // 2 comment (a run marked as both counts as a footnote).
-        int openKind = 0;
+        // The linked note whose anchor the runs are: its reference follows
+        // the anchor's last run.
+        bool linkedOpen = false;
+        bool linkedComment = false;
+        QString linkedId;
+        QString linkedText;
+        auto closeLinked = [&] {
+            if (!linkedOpen)
+                return;
+            linkedOpen = false;
+            out += noteReference(linkedComment, escaped(linkedText.simplified()));
+        };
+        bool blockStart = true;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
             const bool footnote = format.boolProperty(LRVInlineFootnote);
             const bool comment = format.boolProperty(LRVInlineAnnotation);
             if (footnote || comment) {
+                closeLinked();
+                // A run marked as both counts as a footnote.
                 const int kind = footnote ? 1 : 2;
-                if (openKind != kind) {
-                    if (footnote)
-                        notes.append(QString());
-                    if (!footnote) {
-                        asides.append(QString());
-                    } else {
-                        const int n = int(notes.size());
-                        out += QStringLiteral(
-                                   "<a href=\"#fn%1\" class=\"footnote-ref\" id=\"fnref%1\" "
-                                   "role=\"doc-noteref\"><sup>%1</sup></a>")
-                                   .arg(n);
-                    }
-                    openKind = kind;
+                if (openNote != kind) {
+                    out += noteReference(kind == 2, QString());
+                    openNote = kind;
+                } else if (blockStart) {
+                    (kind == 1 ? notes : asides).last().html += QLatin1Char(' ');
                 }
-                if (footnote)
-                    notes.last() += escaped(fragment.text());
-                else
-                    asides.last() += escaped(fragment.text());
+                (kind == 1 ? notes : asides).last().html += escaped(fragment.text());
+                blockStart = false;
                 continue;
             }
-            openKind = 0;
+            openNote = 0;
+            blockStart = false;
             if (format.boolProperty(LRVNoteAnchor)) {
-                const QString text = format.stringProperty(LRVNotePlainText).simplified();
-                if (format.boolProperty(LRVLinkedComment)) {
-                    out += escaped(fragment.text());
-                    asides.append(escaped(text));
-                } else {
-                    notes.append(escaped(text));
-                    const int n = int(notes.size());
-                    out += QStringLiteral("<a href=\"#fn%1\" class=\"footnote-ref\" id=\"fnref%1\" "
-                                          "role=\"doc-noteref\"><sup>%1</sup></a>")
-                               .arg(n);
-                }
+                const QString id = format.stringProperty(LRVNoteId);
+                if (id != linkedId || id.isEmpty())
+                    closeLinked();
+                linkedOpen = true;
+                linkedComment = format.boolProperty(LRVLinkedComment);
+                linkedId = id;
+                linkedText = format.stringProperty(LRVNotePlainText);
+                out += run(fragment, format);
+                // An anchor without an id cannot be told from the next one.
+                if (id.isEmpty())
+                    closeLinked();
                 continue;
             }
+            closeLinked();
             out += run(fragment, format);
         }
+        closeLinked();
         return out;
     }
 
@@ -451,12 +577,23 @@ public:
         flushAsides();
     }
 
+    // The comments of the paragraph just written, after it; one whose text
+    // goes on into the next paragraph waits for it.
     void flushAsides()
     {
-        for (const QString &aside : std::as_const(asides))
-            body +=
-                QStringLiteral("<aside class=\"comment\">") + aside + QStringLiteral("</aside>\n");
-        asides.clear();
+        const qsizetype ready = openNote == 2 ? asides.size() - 1 : asides.size();
+        for (qsizetype i = 0; i < ready; ++i)
+            body += QStringLiteral("<aside class=\"comment\" id=\"cm%1\"><sup>%1</sup> ")
+                        .arg(asides[i].number) +
+                    asides[i].html.trimmed() + QStringLiteral("</aside>\n");
+        asides.remove(0, ready);
+    }
+
+    // No note goes on past a table or cell boundary.
+    void closeNotes()
+    {
+        openNote = 0;
+        flushAsides();
     }
 
     struct OpenList
@@ -464,7 +601,10 @@ public:
         QTextList *list;
         int indent;
         bool itemOpen;
+        // The number the browser gives the next item.
+        int next;
     };
+    LRVListLabeller labeller;
     QList<OpenList> lists;
 
     void closeLists(int toDepth = 0)
@@ -510,6 +650,8 @@ public:
             if (start > 1)
                 body += QStringLiteral(" start=\"%1\"").arg(start);
             body += QLatin1String(">\n");
+            lists.append({list, format.indent(), false, qMax(1, start)});
+            return;
         } else {
             const int style = format.style();
             body += style == QTextListFormat::ListCircle ? QLatin1String("<ul class=\"circle\">\n")
@@ -517,7 +659,7 @@ public:
                         ? QLatin1String("<ul class=\"square\">\n")
                         : QLatin1String("<ul>\n");
         }
-        lists.append({list, format.indent(), false});
+        lists.append({list, format.indent(), false, 1});
     }
 
     void writeListItem(const QTextBlock &block)
@@ -536,9 +678,36 @@ public:
         } else if (lists.last().itemOpen) {
             body += QLatin1String("</li>\n");
         }
+        // The document's own label where the browser's would differ: its
+        // number as the item's value where the list's kind of number shows
+        // it, else the label's text in front of the item's.
+        OpenList &open = lists.last();
+        const QString label = labeller.label(block);
+        bool ownLabel = false;
+        int value = 0;
+        if (isOrdered(list)) {
+            const int number = labelNumber(label, list->format().style());
+            if (number > 0 && number != open.next)
+                value = number;
+            ownLabel = number <= 0;
+            open.next = (number > 0 ? number : open.next) + 1;
+        } else {
+            ownLabel = std::any_of(label.cbegin(), label.cend(),
+                                   [](QChar c) { return c.isLetterOrNumber(); });
+        }
         const QString cls = paragraphClass(block);
-        body += cls.isEmpty() ? QStringLiteral("<li>")
-                              : QStringLiteral("<li class=\"") + cls + QStringLiteral("\">");
+        body += QLatin1String("<li");
+        if (!cls.isEmpty() || ownLabel)
+            body += QStringLiteral(" class=\"") + cls +
+                    (ownLabel ? QLatin1String(cls.isEmpty() ? "labelled" : " labelled")
+                              : QLatin1String()) +
+                    QLatin1Char('"');
+        if (value != 0)
+            body += QStringLiteral(" value=\"%1\"").arg(value);
+        body += QLatin1Char('>');
+        if (ownLabel && !label.isEmpty())
+            body += QStringLiteral("<span class=\"label\">") + escaped(label) +
+                    QStringLiteral("</span> ");
         body += inlineContent(block);
         lists.last().itemOpen = true;
         flushAsides();
@@ -599,6 +768,7 @@ public:
     void writeTable(QTextTable *table)
     {
         closeLists();
+        closeNotes();
         ++tableDepth;
         const QTextTableFormat format = table->format();
         // The table's width: its own, else (when its columns are shares) the
@@ -667,6 +837,7 @@ public:
                 body += QLatin1Char('>');
                 writeItems(cell.begin(), cell.end());
                 closeLists();
+                closeNotes();
                 body += QLatin1String("</") + tag + QLatin1Char('>');
             }
             body += QLatin1String("</tr>\n");
@@ -679,9 +850,29 @@ public:
         --tableDepth;
     }
 
+    // Markup that goes in front of the top-level item holding a block: the
+    // headers and footers where a section starts, by its first block.
+    QList<QPair<int, QString>> marks;
+    qsizetype nextMark = 0;
+
+    void writeMarks(const QTextFrame::iterator &it)
+    {
+        if (nextMark >= marks.size() || it.parentFrame() != document->rootFrame())
+            return;
+        const QTextFrame *frame = it.currentFrame();
+        const int blockNumber = frame ? frame->firstCursorPosition().block().blockNumber()
+                                      : it.currentBlock().blockNumber();
+        while (nextMark < marks.size() && marks[nextMark].first <= blockNumber) {
+            closeLists();
+            flushAsides();
+            body += marks[nextMark++].second;
+        }
+    }
+
     void writeItems(QTextFrame::iterator it, QTextFrame::iterator end)
     {
         for (; it != end; ++it) {
+            writeMarks(it);
             if (QTextFrame *frame = it.currentFrame()) {
                 closeLists();
                 if (QTextTable *table = qobject_cast<QTextTable *>(frame)) {
@@ -712,45 +903,113 @@ public:
 
     QString notesSection()
     {
-        QString out;
-        bool any = false;
-        for (qsizetype i = 0; i < notes.size(); ++i) {
-            if (!any)
-                out += QStringLiteral(
-                    "<section class=\"footnotes\" role=\"doc-endnotes\">\n<hr>\n<ol>\n");
-            any = true;
-            out +=
-                QStringLiteral("<li id=\"fn%1\"><p>%2 <a href=\"#fnref%1\" class=\"footnote-back\" "
-                               "role=\"doc-backlink\">\u21a9</a></p></li>\n")
-                    .arg(i + 1)
-                    .arg(notes[i].trimmed());
+        if (notes.isEmpty())
+            return QString();
+        QString out =
+            QStringLiteral("<section class=\"footnotes\" role=\"doc-endnotes\">\n<hr>\n<ol>\n");
+        int next = 1;
+        for (const Note &note : std::as_const(notes)) {
+            out += QStringLiteral("<li id=\"fn%1\"").arg(note.number);
+            if (note.number != next)
+                out += QStringLiteral(" value=\"%1\"").arg(note.number);
+            next = note.number + 1;
+            out += QStringLiteral("><p>%2 <a href=\"#fnref%1\" class=\"footnote-back\" "
+                                  "role=\"doc-backlink\">\u21a9</a></p></li>\n")
+                       .arg(note.number)
+                       .arg(note.html.trimmed());
         }
-        if (any)
-            out += QStringLiteral("</ol>\n</section>\n");
-        return out;
+        return out + QStringLiteral("</ol>\n</section>\n");
     }
 };
 
-// The text of the first section's header or footer, as HTML, in the body's
-// font and with the body's rules.
-QString headerFooterHtml(const QTextDocument *document, bool footer, const Writer &main,
-                         Rules &rules, QSet<QString> &ids)
+// A header's or footer's text as HTML, in the body's font and with the
+// body's rules; empty when it shows nothing.
+QString headerFooterHtml(const QByteArray &rtf, const Writer &main, Rules &rules,
+                         QSet<QString> &ids)
 {
-    const QList<LRVSection> sections = lrvDocumentSections(document);
-    if (sections.isEmpty())
-        return QString();
-    const QByteArray rtf = sections.first().settings.mainHeaderOrFooter(footer);
-    if (rtf.isEmpty())
-        return QString();
     QTextDocument text;
     rtfToDocument(rtf, &text);
+    const QString raw = text.toRawText();
+    if (std::all_of(raw.cbegin(), raw.cend(), [](QChar c) { return c.isSpace(); }))
+        return QString();
     Writer writer(&text, main.options, rules, ids);
     writer.bodyFamily = main.bodyFamily;
     writer.bodySize = main.bodySize;
     writer.writeItems(text.rootFrame()->begin(), text.rootFrame()->end());
     writer.closeLists();
+    writer.closeNotes();
     return writer.body;
 }
+
+// Where the headers and footers of the sections go: each distinct header
+// (a section's main one first, then those of its first, left and right
+// pages) where the first section that has it starts, each distinct footer
+// where the last section that has it ends. The first section's headers are
+// the page's header element, the last section's footers its footer element.
+struct HeadersAndFooters
+{
+    QString header;
+    QString footer;
+    QList<QPair<int, QString>> marks;
+
+    HeadersAndFooters(const QTextDocument *document, const Writer &main, Rules &rules,
+                      QSet<QString> &ids)
+    {
+        const QList<LRVSection> sections = lrvDocumentSections(document);
+        if (sections.isEmpty())
+            return;
+        QHash<QByteArray, QString> converted;
+        auto parts = [&](const LRVSectionSettings &settings, bool footers) {
+            QStringList list;
+            QList<QByteArray> rtfs{settings.mainHeaderOrFooter(footers)};
+            for (const int kind : {LRVSectionSettings::FirstPage, LRVSectionSettings::AllPages,
+                                   LRVSectionSettings::LeftPages, LRVSectionSettings::RightPages})
+                rtfs.append(footers ? settings.footers[kind] : settings.headers[kind]);
+            for (const QByteArray &rtf : std::as_const(rtfs)) {
+                if (rtf.isEmpty())
+                    continue;
+                auto found = converted.constFind(rtf);
+                if (found == converted.constEnd())
+                    found = converted.insert(rtf, headerFooterHtml(rtf, main, rules, ids));
+                if (!found->isEmpty() && !list.contains(*found))
+                    list.append(*found);
+            }
+            return list;
+        };
+        const qsizetype count = sections.size();
+        QList<QString> starts(count), ends(count);
+        QSet<QString> seen;
+        for (qsizetype i = 0; i < count; ++i) {
+            for (const QString &part : parts(sections[i].settings, false)) {
+                if (!seen.contains(part))
+                    starts[i] += part;
+                seen.insert(part);
+            }
+        }
+        seen.clear();
+        for (qsizetype i = count - 1; i >= 0; --i) {
+            QString end;
+            for (const QString &part : parts(sections[i].settings, true)) {
+                if (!seen.contains(part))
+                    end += part;
+                seen.insert(part);
+            }
+            ends[i] = end;
+        }
+        auto element = [](const char *tag, const QString &content) {
+            return content.isEmpty() ? QString()
+                                     : QStringLiteral("<%1>\n").arg(QLatin1String(tag)) + content +
+                                           QStringLiteral("</%1>\n").arg(QLatin1String(tag));
+        };
+        header = element("header", starts.first());
+        footer = element("footer", ends.last());
+        for (qsizetype i = 1; i < count; ++i) {
+            const QString mark = element("footer", ends[i - 1]) + element("header", starts[i]);
+            if (!mark.isEmpty())
+                marks.append({sections[i].firstBlock, mark});
+        }
+    }
+};
 
 } // namespace
 
@@ -763,15 +1022,17 @@ QByteArray LRVHtmlWriter::write(const QTextDocument *document) const
     Rules rules;
     QSet<QString> ids;
     Writer writer(document, options, rules, ids);
-    writer.writeItems(document->rootFrame()->begin(), document->rootFrame()->end());
-    writer.closeLists();
-    const QString notes = writer.notesSection();
-
     QString header, footer;
     if (options.headerAndFooter) {
-        header = headerFooterHtml(document, false, writer, rules, ids);
-        footer = headerFooterHtml(document, true, writer, rules, ids);
+        HeadersAndFooters parts(document, writer, rules, ids);
+        header = parts.header;
+        footer = parts.footer;
+        writer.marks = parts.marks;
     }
+    writer.writeItems(document->rootFrame()->begin(), document->rootFrame()->end());
+    writer.closeLists();
+    writer.closeNotes();
+    const QString notes = writer.notesSection();
 
     QString style = QStringLiteral("<style>\n");
     QStringList bodyRule;
@@ -788,16 +1049,12 @@ QByteArray LRVHtmlWriter::write(const QTextDocument *document) const
                             "table { border-collapse: collapse }\n"
                             "ul.circle { list-style-type: circle }\n"
                             "ul.square { list-style-type: square }\n"
+                            "li.labelled { list-style-type: none }\n"
                             "aside.comment { background-color: #fef6bc }\n");
     style += rules.paragraphs.styleSheet() + rules.runs.styleSheet() + rules.cells.styleSheet() +
              QStringLiteral("</style>\n");
 
-    QString content;
-    if (!header.isEmpty())
-        content += QStringLiteral("<header>\n") + header + QStringLiteral("</header>\n");
-    content += writer.body + notes;
-    if (!footer.isEmpty())
-        content += QStringLiteral("<footer>\n") + footer + QStringLiteral("</footer>\n");
+    const QString content = header + writer.body + notes + footer;
 
     if (options.fragment)
         return (style + QStringLiteral("<div class=\"document\">\n") + content +
