@@ -24,8 +24,8 @@
 #
 # usage: bench/mail_parallel.sh [RICHCONVERT]
 # Environment:
-#   CORPUS, GLOB         inputs (GLOB='*.rtf' CORPUS=/work/shared/corpus for
-#                        RTF, which converts today)
+#   CORPUS, GLOB         inputs (GLOB='*.rtf' CORPUS=/work/shared/corpus: the
+#                        RTF files of the corpus)
 #   COPIES / FILES       copies of the inputs / the file count they aim at
 #   CHUNK                paths per richconvert call (parallel -N; default 1000)
 #   HOST_JOBS            richconvert calls at once per host (default: parallel's,
@@ -44,7 +44,8 @@
 # Needs openssh-server, openssh-client and parallel; installs them with
 # apt-get when missing. Nothing of the machine's ssh set-up is used or
 # changed: keys, configuration, known hosts and logs all live in the
-# temporary folder, which is removed, and the sshd stopped, on exit.
+# temporary folder, which is removed, and the sshd stopped, on exit. Run as
+# root, sshd wants /run/sshd: made when absent, and removed again.
 # Exit status: 0 every check passed, 1 a check failed, 2 the set-up failed.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
