@@ -189,6 +189,13 @@ void TestEncapsulation::snippets_data()
                "content='text/html; charset=utf-8' http-equiv=content-type>}\\u233?}")
         << QByteArray("<meta name=x content=y><meta content='text/html; charset=utf-8' "
                       "http-equiv=content-type>\xc3\xa9");
+    QTest::newRow("declared UTF-8, UTF-8 bytes: as they are")
+        << QByteArray("{\\rtf1\\ansi\\fromhtml1 {\\*\\htmltag <meta charset=utf-8>}caf\\'c3\\'a9}")
+        << QByteArray("<meta charset=utf-8>caf\xc3\xa9");
+    QTest::newRow("declared UTF-8, code-page bytes: decoded")
+        << QByteArray("{\\rtf1\\ansi\\fromhtml1 {\\*\\htmltag <meta charset=utf-8>}caf\\'e9 "
+                      "\\'80}")
+        << QByteArray("<meta charset=utf-8>caf\xc3\xa9 \xe2\x82\xac");
     QTest::newRow("unknown declared charset: the code page")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1251\\fromhtml1 {\\*\\htmltag <meta "
                       "charset=nonesuch>}\\u1046?}")

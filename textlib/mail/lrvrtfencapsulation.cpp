@@ -19,16 +19,18 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
-// A tokenizer of its own over the bytes, and one pass of it per question: the
-// header alone tells the format; for HTML a pass over the tags finds the
-// charset the HTML declares; the last pass writes the original out.
+// A tokenizer of its own over the bytes, and three passes of it: the header
+// tells the format and the document's code page; a survey of the whole file
+// finds the charset the HTML declares in its head, the code pages that the
+// 8-bit text is in and the characters that need encoding, which settle the
+// output's encoding; the last pass writes the original out.
 //
 // Groups keep their state on a stack that is a vector (never recursion), with
 // a bound on the depth. Text keeps its bytes: escaped and literal 8-bit bytes
-// under the document's code page go out as they are, whatever the output
-// encoding; \uN and the bytes under a font of another code page are decoded
-// to Unicode and encoded into the output encoding, where what the encoding
-// cannot hold becomes "&#N;" (HTML) or "?" (text).
+// in the output's code page go out as they are; \uN, and bytes in another
+// code page (under a font of another character set), are decoded to Unicode
+// and encoded into the output encoding, where what the encoding cannot hold
+// becomes "&#N;" in HTML.
 
 namespace {
 
@@ -688,6 +690,9 @@ public:
     const QSet<int> &byteCodePages() const { return m_byteCodePages; }
     const std::unordered_set<char32_t> &characters() const { return m_characters; }
     const QByteArray &headTags() const { return m_headTags; }
+    // Survey mode: whether the 8-bit bytes in the document's code page, in
+    // the order they come, are UTF-8 (as when the HTML's own bytes were kept).
+    bool documentBytesAreUtf8() const { return m_utf8Valid && m_utf8Pending == 0; }
     QByteArray takeOutput() { return std::move(m_out); }
     QString errorString() const { return m_error; }
 
@@ -750,6 +755,8 @@ private:
     QByteArray m_headTags;
     qsizetype m_headTagsSearched = 0;
     bool m_headDone = false;
+    int m_utf8Pending = 0;
+    bool m_utf8Valid = true;
 
     std::unique_ptr<OutputEncoder> m_encoder;
     QByteArray m_out;
@@ -775,7 +782,11 @@ int Extractor::byteCodePage() const
 void Extractor::appendRawBytes(const char *data, qsizetype size)
 {
     if (m_mode == Mode::Survey) {
-        if (!m_headDone && m_stack.back().kind == Kind::Tag)
+        if (m_utf8Pending > 0 && size > 0) {
+            m_utf8Valid = false;
+            m_utf8Pending = 0;
+        }
+        if (!m_headDone && m_stack.back().kind == Kind::Tag && m_headTags.size() < MaxHeadTagBytes)
             m_headTags.append(data, size);
         return;
     }
@@ -792,6 +803,10 @@ void Extractor::appendUnicode(char32_t character)
 {
     if (m_mode == Mode::Survey) {
         m_characters.insert(character);
+        if (m_utf8Pending > 0) {
+            m_utf8Valid = false;
+            m_utf8Pending = 0;
+        }
         // The charset's name is ASCII; other characters only keep the place.
         appendAscii('?');
         return;
@@ -882,7 +897,23 @@ void Extractor::handleByte(uchar byte)
     const int codePage = byteCodePage();
     if (m_mode == Mode::Survey) {
         m_byteCodePages.insert(codePage);
-        appendAscii('?');
+        if (codePage != m_codePage) {
+            m_utf8Valid = m_utf8Valid && m_utf8Pending == 0;
+            m_utf8Pending = 0;
+        } else if (m_utf8Pending > 0) {
+            if ((byte & 0xC0) == 0x80) {
+                --m_utf8Pending;
+            } else {
+                m_utf8Valid = false;
+                m_utf8Pending = 0;
+            }
+        } else if (byte >= 0xC2 && byte <= 0xF4) {
+            m_utf8Pending = byte <= 0xDF ? 1 : byte <= 0xEF ? 2 : 3;
+        } else {
+            m_utf8Valid = false;
+        }
+        if (!m_headDone && m_stack.back().kind == Kind::Tag)
+            m_headTags.append('?');
         return;
     }
     if (codePage == m_asIsCodePage) {
@@ -1339,9 +1370,10 @@ QString LRVEncapsulatedBody::text() const
 
 LRVEncapsulatedFormat lrvEncapsulatedFormat(const QByteArray &rtf)
 {
+    // A header that says what the file is tells it even when what follows
+    // is broken (the extraction says how).
     Extractor header(rtf, Mode::Header);
-    if (!header.run())
-        return LRVEncapsulatedFormat::None;
+    header.run();
     return header.format();
 }
 
@@ -1358,7 +1390,8 @@ bool lrvExtractEncapsulated(const QByteArray &rtf, LRVEncapsulatedBody *body, QS
         return fail(QStringLiteral("no body to extract into"));
 
     Extractor header(rtf, Mode::Header);
-    if (!header.run() || header.format() == LRVEncapsulatedFormat::None)
+    header.run();
+    if (header.format() == LRVEncapsulatedFormat::None)
         return fail(QStringLiteral("the RTF does not encapsulate HTML or text"));
     const LRVEncapsulatedFormat format = header.format();
     const bool html = format == LRVEncapsulatedFormat::Html;
@@ -1378,6 +1411,10 @@ bool lrvExtractEncapsulated(const QByteArray &rtf, LRVEncapsulatedBody *body, QS
     int asIsCodePage = documentCodePage;
     if (html)
         encoding = declaredEncodingName(declaredCharset(survey.headTags()));
+    // Declared UTF-8 whose 8-bit bytes are not UTF-8: the writer re-encoded
+    // the HTML into the code page, so the bytes are decoded from it.
+    if (encoding == "UTF-8" && documentCodePage != 65001 && !survey.documentBytesAreUtf8())
+        asIsCodePage = -1;
     if (encoding.isEmpty()) {
         const QSet<int> &codePages = survey.byteCodePages();
         const int codePage = codePages.size() == 1 ? *codePages.begin() : documentCodePage;
