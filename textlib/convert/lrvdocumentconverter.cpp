@@ -547,27 +547,11 @@ bool LRVDocumentConverter::writeMailOutput(const LRVMailBody &mail, const QStrin
                                            LRVConvertFormat to)
 {
     if (to == LRVConvertFormat::Html && mail.hasHtml()) {
-        if (isStdio(output)) {
-            QFile out;
-            if (!out.open(stdout, QIODevice::WriteOnly))
-                return fail(QStringLiteral("cannot write standard output"));
-            return writeMailHtml(mail, &out, QString()) && out.flush();
-        }
-        const QFileInfo outputInfo(output);
-        if (!outputInfo.dir().exists() && !QDir().mkpath(outputInfo.absolutePath()))
-            return fail(QStringLiteral("cannot create ") + outputInfo.absolutePath());
-        LRVOutputFile file(output);
-        if (!file.open())
-            return fail(QStringLiteral("cannot write ") + output + QStringLiteral(": ") +
-                        file.errorString());
-        if (!writeMailHtml(mail, file.device(), output)) {
-            file.cancel();
+        const bool ok = writeOutput(output, [&](QIODevice *device, const QString &path) {
+            return writeMailHtml(mail, device, path);
+        });
+        if (!ok)
             return false;
-        }
-        if (!file.commit())
-            return fail(QStringLiteral("cannot write ") + output + QStringLiteral(": ") +
-                        file.errorString());
-        written.append(output);
     } else {
         QTextDocument document;
         document.setUndoRedoEnabled(false);
@@ -591,11 +575,25 @@ bool LRVDocumentConverter::writeMailOutput(const LRVMailBody &mail, const QStrin
 bool LRVDocumentConverter::writeDocumentOutput(QTextDocument *document, const QString &output,
                                                LRVConvertFormat to)
 {
+    if (to == LRVConvertFormat::Png && !isStdio(output)) {
+        const QFileInfo outputInfo(output);
+        if (!outputInfo.dir().exists() && !QDir().mkpath(outputInfo.absolutePath()))
+            return fail(QStringLiteral("cannot create ") + outputInfo.absolutePath());
+        return writePng(document, output);
+    }
+    return writeOutput(output, [&](QIODevice *device, const QString &path) {
+        return write(document, to, device, path);
+    });
+}
+
+bool LRVDocumentConverter::writeOutput(
+    const QString &output, const std::function<bool(QIODevice *, const QString &)> &writeTo)
+{
     if (isStdio(output)) {
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly))
             return fail(QStringLiteral("cannot write standard output"));
-        if (!write(document, to, &out, QString()))
+        if (!writeTo(&out, QString()))
             return false;
         out.flush();
         return true;
@@ -604,14 +602,11 @@ bool LRVDocumentConverter::writeDocumentOutput(QTextDocument *document, const QS
     const QFileInfo outputInfo(output);
     if (!outputInfo.dir().exists() && !QDir().mkpath(outputInfo.absolutePath()))
         return fail(QStringLiteral("cannot create ") + outputInfo.absolutePath());
-    if (to == LRVConvertFormat::Png)
-        return writePng(document, output);
-
     LRVOutputFile file(output);
     if (!file.open())
         return fail(QStringLiteral("cannot write ") + output + QStringLiteral(": ") +
                     file.errorString());
-    if (!write(document, to, file.device(), output)) {
+    if (!writeTo(file.device(), output)) {
         file.cancel();
         return false;
     }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QIODevice;
 class QTextDocument;
 struct LRVMailBody;
@@ -84,6 +86,10 @@ private:
     bool writeMailHtml(const LRVMailBody &mail, QIODevice *device, const QString &outputPath);
     bool writeMailOutput(const LRVMailBody &mail, const QString &output, LRVConvertFormat to);
     bool writeDocumentOutput(QTextDocument *document, const QString &output, LRVConvertFormat to);
+    // Writes output (a file through LRVOutputFile, or standard output for
+    // "-") with writeTo, given the device and the output's path.
+    bool writeOutput(const QString &output,
+                     const std::function<bool(QIODevice *, const QString &)> &writeTo);
     bool writePng(QTextDocument *document, const QString &output);
     bool writeHtmlPictures(QTextDocument *document, const QString &outputPath);
 };
