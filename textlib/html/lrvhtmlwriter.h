@@ -2,10 +2,12 @@
 
 /// \file
 /// HTML5 of a document, as the web writes it: headings, paragraphs, lists
-/// nested as their levels nest, tables with their merged cells and header
-/// rows, links, pictures, notes as a numbered notes section, comments as
-/// asides, the first section's header and footer, and the look of the text
-/// as class rules in one style sheet (nothing repeated on every run).
+/// nested as their levels nest (with the document's own labels where the
+/// browser's numbers would differ, such as "1.2." or "a)"), tables with their
+/// merged cells and header rows, links, pictures, footnotes as a numbered
+/// notes section and comments as numbered asides (one numbering for both),
+/// the headers and footers of every section, and the look of the text as
+/// class rules in one style sheet (nothing repeated on every run).
 
 #include "lorvane_export.h"
 
@@ -20,8 +22,11 @@ struct LORVANE_EXPORT LRVHtmlOptions
     /// Only the body's content (for a mail or a page of a content system):
     /// no doctype, head or body element; the style sheet comes first.
     bool fragment = false;
-    /// The first section's header in a header element before the text and
-    /// its footer in a footer element after it.
+    /// Headers and footers: each distinct one in a header element where the
+    /// first section that has it starts (the first section's before the
+    /// text) and in a footer element where the last section that has it
+    /// ends (the last section's after the text and the notes); a section's
+    /// main one comes first, then those of its first, left and right pages.
     bool headerAndFooter = true;
     /// Pictures held as document resources become data: URLs; without,
     /// their names stay as the src (the caller writes the files).
