@@ -35,23 +35,26 @@ QString chromium()
 }
 
 // Chromium's print of the HTML file, as pdftotext reads it; empty when
-// either fails.
+// either fails. A print that makes no PDF (Chromium starved of time on a
+// loaded machine) is tried once more.
 QString printed(const QString &chromiumPath, const QString &html)
 {
     const QString pdf = html + QStringLiteral(".pdf");
-    const QString profile = html + QStringLiteral(".profile");
-    QProcess print;
-    print.start(chromiumPath,
-                {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
-                 QStringLiteral("--disable-gpu"), QStringLiteral("--no-pdf-header-footer"),
-                 QStringLiteral("--user-data-dir=") + profile,
-                 QStringLiteral("--print-to-pdf=") + pdf,
-                 QUrl::fromLocalFile(html).toString(QUrl::FullyEncoded)});
-    if (!print.waitForFinished(120000)) {
-        print.kill();
-        print.waitForFinished();
+    for (int attempt = 0; attempt < 2 && !QFileInfo(pdf).size(); ++attempt) {
+        const QString profile = html + QStringLiteral(".profile");
+        QProcess print;
+        print.start(chromiumPath,
+                    {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+                     QStringLiteral("--disable-gpu"), QStringLiteral("--no-pdf-header-footer"),
+                     QStringLiteral("--user-data-dir=") + profile,
+                     QStringLiteral("--print-to-pdf=") + pdf,
+                     QUrl::fromLocalFile(html).toString(QUrl::FullyEncoded)});
+        if (!print.waitForFinished(120000)) {
+            print.kill();
+            print.waitForFinished();
+        }
+        QDir(profile).removeRecursively();
     }
-    QDir(profile).removeRecursively();
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     if (!text.waitForFinished(60000)) {
