@@ -748,6 +748,7 @@ private:
     int m_tableFont = -1;
     // Font number to code page; 0 for the document's.
     QHash<int, int> m_fontCodePages;
+    QHash<int, bool> m_knownCodePages;
     int m_asIsCodePage = -1;
 
     QSet<int> m_byteCodePages;
@@ -1143,8 +1144,15 @@ void Extractor::handleWord(const Token &token)
             (info.word == Word::FontCpg || !m_fontCodePages.contains(m_tableFont))) {
             int codePage =
                 info.word == Word::FontCpg ? token.parameter : charsetToCodePage(token.parameter);
-            if (codePage == 0 || codePageEncodingName(codePage).isEmpty())
-                codePage = 0;
+            if (codePage != 0) {
+                // Asked once per code page: a font table may name thousands.
+                auto known = m_knownCodePages.find(codePage);
+                if (known == m_knownCodePages.end())
+                    known = m_knownCodePages.insert(codePage,
+                                                    !codePageEncodingName(codePage).isEmpty());
+                if (!known.value())
+                    codePage = 0;
+            }
             m_fontCodePages.insert(m_tableFont, codePage);
         }
         return;
