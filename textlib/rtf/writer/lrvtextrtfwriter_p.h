@@ -338,10 +338,6 @@ private:
     int lookupFormatFont = 0;
     int lookupQFontFont = 0;
     int lookupHalfPoints = -1;
-    // The size the header gives the document's text (\fs after the page
-    // settings), 0 for none: runs that name no size are written with it,
-    // since every \plain takes text back to RTF's 12 pt.
-    int documentHalfPoints = 0;
     bool lookupValid = false;
 
     // Lookup indexes over fonts (by family) and colours (by rgba); they catch

@@ -22,11 +22,8 @@ int LRVTextRtfWriterPrivate::halfPoints(const QFont &font)
 
 void LRVTextRtfWriterPrivate::writeCharacterProperties(const QTextCharFormat &format)
 {
-    if (format.propertyCount() == 0) {
-        if (documentHalfPoints > 0 && documentHalfPoints != 24)
-            writeWord("\\fs", documentHalfPoints);
+    if (format.propertyCount() == 0)
         return;
-    }
     if (format.boolProperty(LRVNoteLook)) {
         // The background that shows an inline note is not the note's own.
         QTextCharFormat own = format;
@@ -42,8 +39,6 @@ void LRVTextRtfWriterPrivate::writeCharacterProperties(const QTextCharFormat &fo
     writeWord("\\f", lookupFormatFont);
     if (lookupHalfPoints >= 0)
         writeWord("\\fs", lookupHalfPoints);
-    else if (documentHalfPoints > 0 && documentHalfPoints != 24)
-        writeWord("\\fs", documentHalfPoints);
 
     if (format.hasProperty(QTextFormat::FontWeight))
         writeWord("\\b", format.fontWeight() > 500 ? 1 : 0);

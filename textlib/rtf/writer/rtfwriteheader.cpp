@@ -370,7 +370,6 @@ void LRVTextRtfWriterPrivate::writeDocumentSettings()
                          ? halfPoints(defaultCharFormat.font())
                          : 0;
     writeWord("\\fs", qMax(0, size));
-    documentHalfPoints = qMax(0, size);
     writeWord("\\cf", 0);
 
     if (!fullDocument)
