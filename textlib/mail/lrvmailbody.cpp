@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QImage>
 #include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -61,6 +63,33 @@ double sharedWords(const QString &original, const QString &rendition)
         kept += qMin(it.value(), got.value(it.key()));
     }
     return total == 0 ? 1.0 : double(kept) / double(total);
+}
+
+// Runs that name no size get pointSize, as RTF text that names none has
+// RTF's default: the document reads, shows and is written back as the
+// reader's documents are.
+void giveTextSize(QTextDocument *document, qreal pointSize)
+{
+    // The runs are found first: a change of format merges and splits the
+    // fragments being walked.
+    QList<QPair<int, int>> unsized;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.hasProperty(QTextFormat::FontPointSize) &&
+                !format.hasProperty(QTextFormat::FontPixelSize))
+                unsized.append({fragment.position(), fragment.length()});
+        }
+    }
+    QTextCharFormat sized;
+    sized.setFontPointSize(pointSize);
+    QTextCursor cursor(document);
+    for (const auto &[position, length] : std::as_const(unsized)) {
+        cursor.setPosition(position);
+        cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(sized);
+    }
 }
 
 } // namespace
@@ -153,7 +182,8 @@ void lrvDocumentFromMailHtml(const LRVMailBody &body, QTextDocument *document)
     lrvBoundDocumentFormats(document);
 }
 
-bool lrvReplaceWithEncapsulatedOriginal(const QByteArray &rtf, QTextDocument *document)
+bool lrvReplaceWithEncapsulatedOriginal(const QByteArray &rtf, QTextDocument *document,
+                                        qreal defaultPointSize)
 {
     LRVEncapsulatedBody original;
     if (!lrvExtractEncapsulated(rtf, &original) || original.bytes.isEmpty())
@@ -173,6 +203,8 @@ bool lrvReplaceWithEncapsulatedOriginal(const QByteArray &rtf, QTextDocument *do
         document->setHtml(original.text());
     else
         document->setPlainText(original.text());
+    if (defaultPointSize > 0)
+        giveTextSize(document, defaultPointSize);
     lrvBoundDocumentFormats(document);
     return true;
 }

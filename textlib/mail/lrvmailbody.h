@@ -66,5 +66,8 @@ void lrvDocumentFromMailHtml(const LRVMailBody &body, QTextDocument *document);
 // For RTF that encapsulates HTML or text (rtf, the whole file): when the RTF
 // rendition read into document lacks the original's text (an HTML-only body
 // that keeps nothing outside its tags), builds document from the original
-// instead, the HTML through Qt's importer. Returns whether it did.
-bool lrvReplaceWithEncapsulatedOriginal(const QByteArray &rtf, QTextDocument *document);
+// instead, the HTML through Qt's importer, its text that names no size at
+// defaultPointSize (as the reader sets RTF text that names none). Returns
+// whether it did.
+bool lrvReplaceWithEncapsulatedOriginal(const QByteArray &rtf, QTextDocument *document,
+                                        qreal defaultPointSize);

@@ -269,7 +269,8 @@ bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvali
     // An HTML-only body (its text all in the HTML's tags, no RTF rendition)
     // reads as the HTML it keeps, never as an empty document.
     if (d->errorCode == NoError && !encapsulated.isEmpty())
-        lrvReplaceWithEncapsulatedOriginal(encapsulated, document);
+        lrvReplaceWithEncapsulatedOriginal(encapsulated, document,
+                                           d->defaultCharFormat.fontPointSize());
 
     d->document = nullptr;
     return d->errorCode == NoError;
