@@ -23,6 +23,7 @@ void lrvCleanBaseCharFormat(QTextCharFormat &format)
         LRVEmbeddedFileName,
         LRVRevisionLevel,
         LRVStyleId,
+        LRVCharacterStyleName,
         QTextFormat::UserProperty + 10,
         QTextFormat::UserProperty + 50,
         LRVImageOriginalData,

@@ -86,6 +86,12 @@ enum LRVFormatProperty : int {
     // bool: a column break (\column) follows the paragraph. Qt: nothing; the
     // page layout starts the next column (or page) after it.
     LRVColumnBreakAfter = QTextFormat::UserProperty + 325,
+    // QString: the name of the style-sheet style a paragraph (\s) or a run
+    // (\cs) is in, as the file names it (its first name where it gives
+    // aliases after a comma). Qt: nothing; the HTML writer names its class
+    // rules after it.
+    LRVParagraphStyleName = QTextFormat::UserProperty + 326,
+    LRVCharacterStyleName = QTextFormat::UserProperty + 327,
 
     // Character properties.
 

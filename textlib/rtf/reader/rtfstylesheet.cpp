@@ -15,6 +15,7 @@ void LRVRtfStyleSheetReader::reset()
     styleName.clear();
     styleList.clear();
     styleKeys.clear();
+    styleNames.clear();
 }
 
 int LRVRtfStyleSheetReader::handleWord(const LRVRtfControlWord &word)
@@ -32,8 +33,14 @@ int LRVRtfStyleSheetReader::handleWord(const LRVRtfControlWord &word)
             beginEntry(key);
         else if (paragraphStyle)
             applyStyle(key);
-        else
+        else {
             d.currentCharFormat.clearProperty(LRVStyleId);
+            const QString name = styleNames.value(key);
+            if (name.isEmpty())
+                d.currentCharFormat.clearProperty(LRVCharacterStyleName);
+            else
+                d.currentCharFormat.setProperty(LRVCharacterStyleName, name);
+        }
         break;
     }
     default:
@@ -63,6 +70,11 @@ void LRVRtfStyleSheetReader::applyStyle(const QString &key)
     }
     d.currentBlockFormat.clearProperty(LRVStyleId);
     d.currentCharFormat.clearProperty(LRVStyleId);
+    const QString name = styleNames.value(key);
+    if (name.isEmpty())
+        d.currentBlockFormat.clearProperty(LRVParagraphStyleName);
+    else
+        d.currentBlockFormat.setProperty(LRVParagraphStyleName, name);
 }
 
 void LRVRtfStyleSheetReader::flushText(const QString &text)
@@ -83,6 +95,9 @@ void LRVRtfStyleSheetReader::endGroup()
     if (heading.hasMatch() && styleKey.startsWith(QLatin1Char('s')))
         d.currentBlockFormat.setHeadingLevel(heading.captured(1).toInt());
     const bool hasBlockFormat = d.currentBlockFormat.propertyCount() > 0;
+    const QString firstName = styleName.section(QLatin1Char(','), 0, 0).trimmed();
+    if (!styleKey.isEmpty() && !firstName.isEmpty())
+        styleNames.insert(styleKey, firstName);
     if (!styleKey.isEmpty() && !styleName.isEmpty() && (hasBlockFormat || hasCharFormat)) {
         LRVTextStyle style;
         style.id = QUuid::createUuid();

@@ -43,4 +43,6 @@ private:
     // Style key to the index of its style in styleList; a later entry with
     // the same key takes the key over.
     QHash<QString, qsizetype> styleKeys;
+    // Style key to the style's name, for every entry (with formats or not).
+    QHash<QString, QString> styleNames;
 };
