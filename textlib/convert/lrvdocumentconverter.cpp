@@ -5,6 +5,7 @@
 #include "lrvformatproperties.h"
 #include "lrvhtmlwriter.h"
 #include "lrvmailbody.h"
+#include "lrvmailencodings.h"
 #include "lrvmarkdownwriter.h"
 #include "lrvmetafile.h"
 #include "lrvoutputfile.h"
@@ -318,9 +319,9 @@ bool LRVDocumentConverter::writeMailHtml(const LRVMailBody &mail, QIODevice *dev
     QByteArray bytes = out.toLatin1();
     // Bytes in UTF-8 under a head that declares another charset (an HTML
     // body the message stored as Unicode): a byte-order mark tells browsers.
-    const QByteArray declared = lrvHtmlDeclaredCharset(bytes).toLower();
+    const QByteArray declared = lrvHtmlDeclaredEncoding(bytes);
     if (mail.htmlEncoding.compare("UTF-8", Qt::CaseInsensitive) == 0 && !declared.isEmpty() &&
-        declared != "utf-8" && declared != "utf8" && !bytes.startsWith("\xEF\xBB\xBF"))
+        declared.compare("UTF-8", Qt::CaseInsensitive) != 0 && !bytes.startsWith("\xEF\xBB\xBF"))
         bytes.prepend("\xEF\xBB\xBF");
     if (device->write(bytes) != bytes.size())
         return fail(QStringLiteral("write failed: ") + device->errorString());

@@ -47,10 +47,6 @@ struct LRVMailBody
 // a message in error for a damaged message or compressed stream.
 bool lrvResolveMailBody(const QByteArray &bytes, LRVMailBody *body, QString *error);
 
-// The charset an HTML document declares in its head (<meta charset> or the
-// http-equiv content type), or an empty name.
-QByteArray lrvHtmlDeclaredCharset(const QByteArray &html);
-
 // The body of an Outlook message read already, as lrvResolveMailBody gives it.
 bool lrvMessageBody(const LRVOutlookMessage &message, LRVMailBody *body, QString *error);
 

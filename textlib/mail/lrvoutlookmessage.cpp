@@ -12,11 +12,10 @@
 #include "lrvoutlookmessage.h"
 
 #include "lrvdecodermodule.h"
-#include "lrvmailbody.h"
+#include "lrvmailencodings.h"
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 #include <QtEndian>
@@ -61,45 +60,13 @@ QString streamName(quint16 id, quint16 type)
     return QString::asprintf("__substg1.0_%04X%04X", id, type);
 }
 
-// The name of the encoding of a Windows code page, as QStringConverter (ICU)
-// knows it.
+// The encoding of a Windows code page; UTF-16 (1200), which the name table
+// leaves out for 8-bit text, is a message's Unicode code page.
 QByteArray codePageEncoding(int codePage)
 {
-    switch (codePage) {
-    case 0:
-        return QByteArray();
-    case 65001:
-        return "UTF-8";
-    case 1200:
+    if (codePage == 1200)
         return "UTF-16LE";
-    case 20127:
-        return "US-ASCII";
-    case 28591:
-        return "ISO-8859-1";
-    case 932:
-        return "Shift_JIS";
-    case 936:
-        return "GBK";
-    case 949:
-        return "windows-949";
-    case 950:
-        return "Big5";
-    case 50220:
-    case 50221:
-    case 50222:
-        return "ISO-2022-JP";
-    case 51932:
-        return "EUC-JP";
-    case 52936:
-        return "HZ-GB-2312";
-    default:
-        break;
-    }
-    if (codePage >= 28592 && codePage <= 28605)
-        return "ISO-8859-" + QByteArray::number(codePage - 28590);
-    if (codePage == 874 || (codePage >= 1250 && codePage <= 1258))
-        return "windows-" + QByteArray::number(codePage);
-    return "cp" + QByteArray::number(codePage);
+    return lrvCodePageEncodingName(codePage);
 }
 
 QString decodeWith(const QByteArray &bytes, const QByteArray &encoding)
@@ -111,20 +78,6 @@ QString decodeWith(const QByteArray &bytes, const QByteArray &encoding)
     }
     return QString::fromUtf8(bytes);
 }
-
-} // namespace
-
-QByteArray lrvHtmlDeclaredCharset(const QByteArray &html)
-{
-    static const QRegularExpression charset(
-        QStringLiteral("<meta[^>]*charset\\s*=\\s*[\"']?\\s*([A-Za-z0-9_:.+-]+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QString head = QString::fromLatin1(html.left(8192));
-    const QRegularExpressionMatch match = charset.match(head);
-    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
-}
-
-namespace {
 
 // The streams of the file by path, and the storages' children.
 class MessageTree
@@ -285,7 +238,7 @@ QByteArray LRVOutlookMessage::htmlBodyEncoding() const
 {
     if (!htmlEncoding.isEmpty())
         return htmlEncoding;
-    const QByteArray declared = lrvHtmlDeclaredCharset(htmlBody);
+    const QByteArray declared = lrvHtmlDeclaredEncoding(htmlBody);
     if (!declared.isEmpty() && QStringDecoder(declared.constData()).isValid())
         return declared;
     const QByteArray byCodePage = codePageEncoding(codePage);

@@ -1,5 +1,7 @@
 #include "lrvrtfencapsulation.h"
 
+#include "lrvmailencodings.h"
+
 #include "lrvrtfcodepages.h"
 
 #include <QHash>
@@ -1482,4 +1484,14 @@ bool lrvExtractEncapsulated(const QByteArray &rtf, LRVEncapsulatedBody *body, QS
     if (errorString)
         errorString->clear();
     return true;
+}
+
+QByteArray lrvCodePageEncodingName(int codePage)
+{
+    return codePageEncodingName(codePage);
+}
+
+QByteArray lrvHtmlDeclaredEncoding(const QByteArray &html)
+{
+    return declaredEncodingName(declaredCharset(html));
 }
