@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QHash>
+#include <QMap>
 #include <QImage>
 #include <QSet>
 #include <QTextBlock>
@@ -246,11 +247,13 @@ public:
     QSet<QString> &ids;
     int tableDepth = 0;
 
-    // The family and size most of the text is in: the body's.
+    // The family and size most of the text is in: the body's (on a tie, the
+    // first in the maps' order, so that the output never depends on a
+    // hash's order).
     void findBodyFont()
     {
-        QHash<QString, int> families;
-        QHash<double, int> sizes;
+        QMap<QString, int> families;
+        QMap<double, int> sizes;
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
