@@ -105,6 +105,7 @@ class TestHtmlWriter : public QObject
 private slots:
     void documentAndFragment();
     void stylesAreClassesNotRepeated();
+    void classesNamedAfterStyles();
     void headerAndFooterOfTheFirstSection();
     void pandocFindsTheStructure();
     void nuCheckerFindsNoErrorInTheCorpus();
@@ -150,6 +151,27 @@ void TestHtmlWriter::stylesAreClassesNotRepeated()
     // The body carries the font most of the text is in.
     QVERIFY(
         page.contains(QLatin1String("body { font-family: 'Liberation Serif'; font-size: 12pt }")));
+}
+
+void TestHtmlWriter::classesNamedAfterStyles()
+{
+    // Paragraph and character styles of the style sheet name their rules; a
+    // second look in the same style gets a numbered name, and text in no
+    // style keeps the numbered classes.
+    const QByteArray styles =
+        "{\\stylesheet{\\s0 Normal;}{\\s5\\sa120\\qj Body Text;}"
+        "{\\*\\cs10\\i\\cf1 Emphasis Strong;}}{\\colortbl;\\red255\\green0\\blue0;}";
+    const QString page = html(styles + "\\pard\\s5\\sa120\\qj One {\\cs10\\i\\cf1 stressed}.\\par"
+                                       "\\pard\\s5\\sa120\\qj Two.\\par"
+                                       "\\pard\\s5\\sa120\\qc Centred.\\par"
+                                       "\\pard\\qc No style.\\par");
+    QCOMPARE(page.count(QLatin1String("<p class=\"body-text\">")), 2);
+    QCOMPARE(page.count(QLatin1String("<p class=\"body-text-2\">")), 1);
+    QVERIFY(page.contains(QLatin1String("<p class=\"p1\">No style.</p>")));
+    QVERIFY(
+        page.contains(QLatin1String("<span class=\"emphasis-strong\"><em>stressed</em></span>")));
+    QVERIFY(page.contains(QLatin1String(".body-text { ")));
+    QVERIFY(page.contains(QLatin1String(".emphasis-strong { color: #ff0000 }")));
 }
 
 void TestHtmlWriter::headerAndFooterOfTheFirstSection()

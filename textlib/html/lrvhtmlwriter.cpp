@@ -9,8 +9,8 @@
 
 #include <QBuffer>
 #include <QHash>
-#include <QMap>
 #include <QImage>
+#include <QMap>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -182,36 +182,74 @@ int labelNumber(const QString &label, int style)
 }
 
 // The class rules of one kind (paragraphs, runs, cells): each distinct set of
-// declarations gets one class.
+// declarations gets one class. Text in a style-sheet style gets a class named
+// after the style ("heading-1", "body-text", then "body-text-2" for a second
+// set of declarations in the same style); other text "p1", "c1", ...
 class ClassRules
 {
 public:
     explicit ClassRules(QLatin1String prefix) : prefix(prefix) {}
-    QString classFor(const QString &declarations)
+    QString classFor(const QString &declarations, const QString &styleName = QString())
     {
         if (declarations.isEmpty())
             return QString();
-        auto found = classes.constFind(declarations);
+        const QString key = styleName + QLatin1Char('\n') + declarations;
+        auto found = classes.constFind(key);
         if (found != classes.constEnd())
             return *found;
-        const QString name = prefix + QString::number(classes.size() + 1);
-        classes.insert(declarations, name);
-        order.append(declarations);
+        QString name;
+        const QString base = styleClassName(styleName);
+        if (base.isEmpty()) {
+            for (int n = ++numbered;; n = ++numbered) {
+                name = prefix + QString::number(n);
+                if (!used.contains(name))
+                    break;
+            }
+        } else {
+            name = base;
+            for (int n = 2; used.contains(name); ++n)
+                name = base + QLatin1Char('-') + QString::number(n);
+        }
+        used.insert(name);
+        classes.insert(key, name);
+        order.append({name, declarations});
         return name;
     }
     QString styleSheet() const
     {
         QString out;
-        for (const QString &declarations : order)
-            out += QLatin1Char('.') + classes.value(declarations) + QLatin1String(" { ") +
-                   declarations + QLatin1String(" }\n");
+        for (const auto &[name, declarations] : order)
+            out += QLatin1Char('.') + name + QLatin1String(" { ") + declarations +
+                   QLatin1String(" }\n");
         return out;
     }
 
 private:
+    // A style's name as a class name: lower case letters, digits and
+    // hyphens, starting with a letter; empty for no name.
+    static QString styleClassName(const QString &styleName)
+    {
+        QString name;
+        for (const QChar ch : styleName.toLower()) {
+            if ((ch >= QLatin1Char('a') && ch <= QLatin1Char('z')) ||
+                (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')))
+                name += ch;
+            else if (!name.isEmpty() && !name.endsWith(QLatin1Char('-')))
+                name += QLatin1Char('-');
+        }
+        while (name.endsWith(QLatin1Char('-')))
+            name.chop(1);
+        if (!name.isEmpty() && !name.at(0).isLetter())
+            name.prepend(QLatin1String("s-"));
+        return name.left(60);
+    }
+
     QLatin1String prefix;
+    // By style name and declarations.
     QHash<QString, QString> classes;
-    QList<QString> order;
+    QSet<QString> used;
+    int numbered = 0;
+    QList<QPair<QString, QString>> order;
 };
 
 // The class rules of a page: shared by the text and its header and footer.
@@ -522,7 +560,8 @@ public:
             wrap(QStringLiteral("sup"));
         else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
             wrap(QStringLiteral("sub"));
-        const QString cls = runRules.classFor(runDeclarations(format));
+        const QString cls = runRules.classFor(runDeclarations(format),
+                                              format.stringProperty(LRVCharacterStyleName));
         if (!cls.isEmpty()) {
             open.prepend(QStringLiteral("<span class=\"") + cls + QStringLiteral("\">"));
             close += QLatin1String("</span>");
@@ -550,7 +589,8 @@ public:
         if (found == paragraphClasses.constEnd())
             found = paragraphClasses.insert(
                 block.blockFormatIndex(),
-                paragraphRules.classFor(paragraphDeclarations(block.blockFormat())));
+                paragraphRules.classFor(paragraphDeclarations(block.blockFormat()),
+                                        block.blockFormat().stringProperty(LRVParagraphStyleName)));
         return *found;
     }
 
