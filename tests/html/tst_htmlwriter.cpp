@@ -158,13 +158,15 @@ void TestHtmlWriter::classesNamedAfterStyles()
     // Paragraph and character styles of the style sheet name their rules; a
     // second look in the same style gets a numbered name, and text in no
     // style keeps the numbered classes.
-    const QByteArray styles =
-        "{\\stylesheet{\\s0 Normal;}{\\s5\\sa120\\qj Body Text;}"
-        "{\\*\\cs10\\i\\cf1 Emphasis Strong;}}{\\colortbl;\\red255\\green0\\blue0;}";
-    const QString page = html(styles + "\\pard\\s5\\sa120\\qj One {\\cs10\\i\\cf1 stressed}.\\par"
-                                       "\\pard\\s5\\sa120\\qj Two.\\par"
-                                       "\\pard\\s5\\sa120\\qc Centred.\\par"
-                                       "\\pard\\qc No style.\\par");
+    const QByteArray styles = "{\\stylesheet{\\s0 Normal;}{\\s5\\sa120\\qj Body Text;}"
+                              "{\\*\\cs10\\i\\cf1 Emphasis Strong;}{\\s6\\qc Comment;}}"
+                              "{\\colortbl;\\red255\\green0\\blue0;}";
+    const QString page =
+        html(styles + "\\pard\\s5\\sa120\\qj One {\\cs10\\i\\cf1 stressed}.\\par"
+                      "\\pard\\s5\\sa120\\qj Two.\\par"
+                      "\\pard\\s5\\sa120\\qc Centred.\\par"
+                      "\\pard\\qc No style.\\par"
+                      "\\pard\\s6\\qc\\sb60 Not the writer's own comment class.\\par");
     QCOMPARE(page.count(QLatin1String("<p class=\"body-text\">")), 2);
     QCOMPARE(page.count(QLatin1String("<p class=\"body-text-2\">")), 1);
     QVERIFY(page.contains(QLatin1String("<p class=\"p1\">No style.</p>")));
@@ -172,6 +174,8 @@ void TestHtmlWriter::classesNamedAfterStyles()
         page.contains(QLatin1String("<span class=\"emphasis-strong\"><em>stressed</em></span>")));
     QVERIFY(page.contains(QLatin1String(".body-text { ")));
     QVERIFY(page.contains(QLatin1String(".emphasis-strong { color: #ff0000 }")));
+    // A style named like one of the writer's own classes gets another name.
+    QVERIFY(page.contains(QLatin1String("<p class=\"comment-2\">Not the")));
 }
 
 void TestHtmlWriter::headerAndFooterOfTheFirstSection()

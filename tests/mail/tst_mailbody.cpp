@@ -142,13 +142,19 @@ void TestMailBody::htmlOutputIsTheSendersHtml()
 void TestMailBody::textOutputComesFromTheHtml()
 {
     QTemporaryDir dir;
-    LRVDocumentConverter converter;
-    const QString output = dir.filePath(QStringLiteral("out.txt"));
-    QVERIFY(converter.convertFile(EncapsulationData + QStringLiteral("/html-tags.rtf"), output));
-    const QString text = QString::fromUtf8(readFile(output));
-    QVERIFY2(text.contains(QStringLiteral("Fish & chips & peas")), qPrintable(text));
-    // A link of the HTML shows its target, as a message's plain text does.
-    QVERIFY2(text.contains(QStringLiteral("link <http://example.com/>")), qPrintable(text));
+    const QByteArray rtf = readFile(EncapsulationData + QStringLiteral("/html-tags.rtf"));
+    for (const bool message : {false, true}) {
+        const QString input = dir.filePath(QStringLiteral("in.rtf"));
+        QVERIFY(writeFile(input, message ? storedUncompressed(rtf) : rtf));
+        LRVDocumentConverter converter;
+        const QString output = dir.filePath(QStringLiteral("out.txt"));
+        QVERIFY(converter.convertFile(input, output));
+        const QString text = QString::fromUtf8(readFile(output));
+        QVERIFY2(text.contains(QStringLiteral("Fish & chips & peas")), qPrintable(text));
+        // A message's text shows its links' targets, as its own plain text
+        // does; an RTF file's text, as always, does not.
+        QCOMPARE(text.contains(QStringLiteral("link <http://example.com/>")), message);
+    }
 }
 
 void TestMailBody::cidPictures_data()

@@ -250,7 +250,7 @@ bool LRVDocumentConverter::readMailBody(const LRVMailBody &mail, QTextDocument *
                            to == LRVConvertFormat::Html || mail.rtf.isEmpty());
     // The text of a message shows its links' targets, as the message's own
     // plain text does.
-    mailDocument = mail.fromMessage || mail.hasHtml() || mail.hasText;
+    mailDocument = mail.fromMessage;
     if (fromHtml) {
         lrvDocumentFromMailHtml(mail, document);
         return true;

@@ -206,8 +206,16 @@ public:
                     break;
             }
         } else {
+            // The writer's own classes are never a style's.
+            static const QSet<QString> fixed = {
+                QStringLiteral("circle"),       QStringLiteral("square"),
+                QStringLiteral("labelled"),     QStringLiteral("label"),
+                QStringLiteral("comment"),      QStringLiteral("comment-ref"),
+                QStringLiteral("document"),     QStringLiteral("footnote-back"),
+                QStringLiteral("footnote-ref"), QStringLiteral("footnotes"),
+                QStringLiteral("textbox")};
             name = base;
-            for (int n = 2; used.contains(name); ++n)
+            for (int n = 2; used.contains(name) || fixed.contains(name); ++n)
                 name = base + QLatin1Char('-') + QString::number(n);
         }
         used.insert(name);
