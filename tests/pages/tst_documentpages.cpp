@@ -174,6 +174,9 @@ private slots:
     void twoColumns();
     void tableHeaderRowsRepeat();
     void headingKeptWithNext();
+    void exactLinesCutBetween_data();
+    void exactLinesCutBetween();
+    void textAtItsFontSize();
     void bottomBorderDrawn();
     void settingsSurviveCloneAndWriter();
     void pdfInformationOutlineAndLinks();
@@ -408,6 +411,76 @@ void TestDocumentPages::headingKeptWithNext()
                                     .arg(page)));
         }
     }
+}
+
+void TestDocumentPages::exactLinesCutBetween_data()
+{
+    QTest::addColumn<QByteArray>("paragraphs");
+    QTest::addColumn<QByteArray>("lineEnd");
+    // Lines of an exact height below the font's reach into the next one;
+    // pages are still cut between them, as paragraphs or as lines of one.
+    QTest::newRow("paragraphs") << QByteArray("\\pard\\sl-200\\fs24 ") << QByteArray("\\par\n");
+    QTest::newRow("lines of one paragraph")
+        << QByteArray("\\pard\\sl-200\\fs24 ") << QByteArray("\\line\n");
+}
+
+void TestDocumentPages::exactLinesCutBetween()
+{
+    QFETCH(QByteArray, paragraphs);
+    QFETCH(QByteArray, lineEnd);
+    constexpr int Lines = 150;
+    QByteArray body = paragraphs;
+    for (int i = 1; i <= Lines; ++i)
+        body += "Row" + QByteArray::number(i) + lineEnd;
+    const Pdf pdf = reader.write(document(body), QStringLiteral("exact"));
+    QVERIFY(pdf.pages >= 2);
+    // Every line whole in the body of exactly one page (72 to 720 points
+    // from the top, a line 10 points high, its words' boxes up to 4 points
+    // above it): none cut through by the page's end. (A line a whole line
+    // above the body is the one before, which the page's clip hides.)
+    QMap<QString, int> seen;
+    for (int page = 1; page <= pdf.pages; ++page) {
+        int onPage = 0;
+        for (const auto &word : reader.words(pdf, page)) {
+            const double top = word.second.y();
+            if (!word.first.startsWith(QLatin1String("Row")) || top < 66)
+                continue;
+            QVERIFY2(top + 10 <= 721, qPrintable(QStringLiteral("%1 cut through at the foot of "
+                                                                "page %2")
+                                                     .arg(word.first)
+                                                     .arg(page)));
+            ++seen[word.first];
+            ++onPage;
+        }
+        // A full page holds its share of the lines.
+        if (page < pdf.pages && lineEnd.startsWith("\\line"))
+            QVERIFY2(onPage >= 60,
+                     qPrintable(QStringLiteral("page %1: %2 lines").arg(page).arg(onPage)));
+    }
+    for (int i = 1; i <= Lines; ++i)
+        QVERIFY2(seen.value(QStringLiteral("Row%1").arg(i)) == 1,
+                 qPrintable(QStringLiteral("Row%1 shown %2 times in the bodies of pages")
+                                .arg(i)
+                                .arg(seen.value(QStringLiteral("Row%1").arg(i)))));
+}
+
+void TestDocumentPages::textAtItsFontSize()
+{
+    // The same words at 11 and at 22 points: the second line twice as wide
+    // as the first. (Laid out in whole pixels of the screen, 11 points are
+    // 15 pixels and 22 points 29, 3 % less than twice as wide.)
+    const QByteArray words = " ivory tusks wove jagged quartz mazes ";
+    const Pdf pdf = reader.write(
+        document("\\pard\\fs22 Aa1" + words + "Zz1\\par\\pard\\fs44 Aa2" + words + "Zz2\\par"),
+        QStringLiteral("fontsize"));
+    QCOMPARE(pdf.pages, 1);
+    const auto found = reader.words(pdf, 1);
+    const double small =
+        wordAt(found, QStringLiteral("Zz1")).x() - wordAt(found, QStringLiteral("Aa1")).x();
+    const double large =
+        wordAt(found, QStringLiteral("Zz2")).x() - wordAt(found, QStringLiteral("Aa2")).x();
+    QVERIFY(small > 100);
+    QVERIFY2(qAbs(large / small - 2) < 0.01, qPrintable(QString::number(large / small)));
 }
 
 void TestDocumentPages::bottomBorderDrawn()

@@ -38,14 +38,13 @@ LRVDocumentPages::LRVDocumentPages(const QTextDocument *document, const LRVPageO
 {
     d->options = options;
     d->options.maxPages = qMax(1, options.maxPages);
-    d->unitsPerPoint = lrvDocumentUnitsPerPoint();
     if (!document)
         return;
     d->documentSettings = lrvDocumentPageSettings(document);
     const LRVRtfDocumentInformation information = lrvDocumentInformation(document);
     d->title = information.title;
     d->author = information.author;
-    d->sections = lrvBuildSections(document, d->options, d->documentSettings);
+    d->sections = lrvBuildSections(document, d->options, d->documentSettings, &d->unitsPerPoint);
     d->paginate();
 }
 

@@ -16,7 +16,20 @@
 #include <array>
 #include <memory>
 
+class QPaintDevice;
 class QTextDocument;
+
+// The page layout lays its documents out for a device of a resolution of
+// its own, a number of units a point: at the screen's 96 dpi Qt rounds font
+// sizes to whole pixels (11 points to 15 pixels, 2 % wider) and each line's
+// height up to a whole pixel (0.75 points). Ten units a point make both
+// errors small; Qt's layout keeps lengths below 2^23 units, so that
+// documents that could be taller than that at ten units (a bound from
+// their paragraphs, letters and fonts) are laid out at two units a point,
+// where font sizes in half points are still whole pixels.
+double lrvLayoutUnitsPerPoint(const QTextDocument *document, double narrowestColumn);
+// The device whose resolution is unitsPerPoint units a point.
+QPaintDevice *lrvLayoutDevice(double unitsPerPoint);
 
 // A heading of a section: its level (1 is the highest), its text and where
 // its first line starts in the section's body (document units).
@@ -47,8 +60,9 @@ struct LRVFlow
     double end = 0;      // bottom of its last line (or frame)
     double lastLine = 0; // bottom of its last line
 
-    // Lays the document out at width (document units) and finds its cuts.
-    void layOut(double width);
+    // Lays the document out at width (units of the device, which sets the
+    // units of its lengths) and finds its cuts.
+    void layOut(double width, QPaintDevice *device);
     // The last cut at or before y and after from; -1 when there is none.
     double lastCutBefore(double y, double from) const;
     // The first cut after y; end when there is none.
@@ -186,7 +200,8 @@ public:
 // takes its footnotes out into a notes document (and its endnotes to where
 // they go), reads its headers and footers, and lays everything out.
 QList<LRVLaidSection> lrvBuildSections(const QTextDocument *document, const LRVPageOptions &options,
-                                       const LRVDocumentPageSettings &settings);
+                                       const LRVDocumentPageSettings &settings,
+                                       double *unitsPerPoint);
 
 // Puts the values of page-number fields (LRVPageField) into a copy of a
 // header or footer.

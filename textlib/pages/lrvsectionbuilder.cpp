@@ -8,6 +8,9 @@
 #include "lrvrtfconvert.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -313,7 +316,7 @@ void takeOutNotes(QTextDocument *body, QTextDocument *notes, QTextDocument *endn
 }
 
 // The lines of every block of a laid-out document as intervals.
-void findCuts(LRVFlow &flow)
+void findCuts(LRVFlow &flow, double unitsPerPoint)
 {
     QTextDocument *document = flow.document.get();
     QAbstractTextDocumentLayout *layout = document->documentLayout();
@@ -322,10 +325,17 @@ void findCuts(LRVFlow &flow)
         const QTextLayout *blockLayout = block.layout();
         if (!blockLayout || !block.isVisible())
             continue;
-        const double top = layout->blockBoundingRect(block).top();
-        for (int i = 0; i < blockLayout->lineCount(); ++i) {
+        const QRectF rect = layout->blockBoundingRect(block);
+        const double top = rect.top();
+        const int count = blockLayout->lineCount();
+        for (int i = 0; i < count; ++i) {
             const QTextLine line = blockLayout->lineAt(i);
-            lines.append({top + line.y(), top + line.y() + line.height()});
+            // A line given less height than its font's (an exact or a
+            // proportional line height) ends where the next one starts.
+            const double next =
+                i + 1 < count ? top + blockLayout->lineAt(i + 1).y() : rect.bottom();
+            const double lineTop = top + line.y();
+            lines.append({lineTop, qMax(lineTop, qMin(lineTop + line.height(), next))});
         }
     }
     std::sort(lines.begin(), lines.end());
@@ -341,7 +351,7 @@ void findCuts(LRVFlow &flow)
     flow.lastLine = flow.end;
     const double size = layout->documentSize().height();
     // Frames and table borders may reach below the last line.
-    flow.end = qMax(flow.end, qMin(size, flow.end + 8));
+    flow.end = qMax(flow.end, qMin(size, flow.end + 6 * unitsPerPoint));
 }
 
 LRVBorderSide borderSide(const QTextBlockFormat &format, int property)
@@ -383,7 +393,7 @@ void readRepeatedHeaders(LRVLaidSection &section)
 }
 
 // Top-level paragraphs' breaks and keeps, and bordered paragraphs.
-void readBlocks(LRVLaidSection &section)
+void readBlocks(LRVLaidSection &section, double unitsPerPoint)
 {
     readRepeatedHeaders(section);
     QTextDocument *document = section.body.document.get();
@@ -439,7 +449,8 @@ void readBlocks(LRVLaidSection &section)
         bordered.rect = rect;
         if (!section.borders.isEmpty()) {
             LRVBorderedBlock &previous = section.borders.last();
-            bool same = qAbs(previous.rect.bottom() - rect.top()) < rect.height() + 40;
+            bool same =
+                qAbs(previous.rect.bottom() - rect.top()) < rect.height() + 30 * unitsPerPoint;
             for (int side = 0; side < 5 && same; ++side)
                 same = previous.sides[side].present == bordered.sides[side].present &&
                        previous.sides[side].width == bordered.sides[side].width;
@@ -483,13 +494,15 @@ double referenceBottom(QTextDocument *document, int position)
     return top + line.y() + line.height();
 }
 
-std::shared_ptr<QTextDocument> readHeader(const QByteArray &rtf, const QTextDocument *source)
+std::shared_ptr<QTextDocument> readHeader(const QByteArray &rtf, const QTextDocument *source,
+                                          QPaintDevice *device)
 {
     if (rtf.isEmpty())
         return nullptr;
     auto document = std::make_shared<QTextDocument>();
     document->setDefaultFont(source->defaultFont());
     rtfToDocument(rtf, document.get());
+    document->documentLayout()->setPaintDevice(device);
     document->setDocumentMargin(0);
     if (document->isEmpty())
         return nullptr;
@@ -498,12 +511,87 @@ std::shared_ptr<QTextDocument> readHeader(const QByteArray &rtf, const QTextDocu
 
 } // namespace
 
-void LRVFlow::layOut(double width)
+double lrvLayoutUnitsPerPoint(const QTextDocument *document, double narrowestColumn)
 {
+    constexpr double Fine = 10;
+    // A bound of the height of the document's text at any width of its
+    // columns: a line of a paragraph outside tables holds as many of its
+    // widest letters as the column does (in a table cell, one); a line is
+    // as high as its tallest font's height, its picture or its line height.
+    const double u = lrvDocumentUnitsPerPoint();
+    const double width = qMax(1.0, narrowestColumn) * u;
+    QHash<QString, QPair<double, double>> fonts; // widest letter and height
+    auto metricsOf = [&fonts](const QFont &font) {
+        const QString key = font.key();
+        auto found = fonts.constFind(key);
+        if (found == fonts.constEnd()) {
+            const QFontMetricsF metrics(font);
+            found = fonts.insert(key, {qMax(1.0, metrics.maxWidth()), metrics.height()});
+        }
+        return *found;
+    };
+    double bound = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat format = block.blockFormat();
+        const auto blockFont = metricsOf(block.charFormat().font());
+        double widest = blockFont.first, tallest = blockFont.second, pictures = 0;
+        int breaks = 0;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat charFormat = fragment.charFormat();
+            if (charFormat.isImageFormat()) {
+                pictures += qMax(0.0, charFormat.toImageFormat().height());
+                continue;
+            }
+            const auto metrics = metricsOf(charFormat.font());
+            widest = qMax(widest, metrics.first);
+            tallest = qMax(tallest, metrics.second);
+            breaks += int(fragment.text().count(QChar::LineSeparator));
+        }
+        if (format.lineHeightType() == QTextBlockFormat::FixedHeight ||
+            format.lineHeightType() == QTextBlockFormat::MinimumHeight)
+            tallest = qMax(tallest, format.lineHeight());
+        else if (format.lineHeightType() == QTextBlockFormat::ProportionalHeight)
+            tallest *= qMax(1.0, format.lineHeight() / 100);
+        const QTextFrame *frame = document->frameAt(block.position());
+        const bool inTable = frame && qobject_cast<const QTextTable *>(frame);
+        const double lineWidth = width - qMax(0.0, format.leftMargin()) -
+                                 qMax(0.0, format.rightMargin()) - qAbs(format.textIndent()) -
+                                 widest;
+        const double length = block.length();
+        const double lines = inTable || lineWidth <= 0
+                                 ? length
+                                 : qMin(length, 1 + breaks + length * widest / lineWidth);
+        bound += (lines * (tallest + 1) + pictures + qMax(0.0, format.topMargin()) +
+                  qMax(0.0, format.bottomMargin())) /
+                 u;
+        if (bound * Fine > 6e6)
+            return 2;
+    }
+    return Fine;
+}
+
+QPaintDevice *lrvLayoutDevice(double unitsPerPoint)
+{
+    auto make = [](double units) {
+        QImage image(1, 1, QImage::Format_Mono);
+        const int dotsPerMeter = qRound(units * 72 / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    };
+    static QImage fine = make(10);
+    static QImage coarse = make(2);
+    return unitsPerPoint >= 10 ? &fine : &coarse;
+}
+
+void LRVFlow::layOut(double width, QPaintDevice *device)
+{
+    document->documentLayout()->setPaintDevice(device);
     document->setDocumentMargin(0);
     document->setTextWidth(width);
     document->documentLayout()->documentSize();
-    findCuts(*this);
+    findCuts(*this, device->logicalDpiY() / 72.0);
 }
 
 double LRVFlow::lastCutBefore(double y, double from) const
@@ -522,22 +610,19 @@ double LRVFlow::firstCutAfter(double y) const
 }
 
 QList<LRVLaidSection> lrvBuildSections(const QTextDocument *document, const LRVPageOptions &options,
-                                       const LRVDocumentPageSettings &settings)
+                                       const LRVDocumentPageSettings &settings,
+                                       double *unitsPerPointOut)
 {
     QList<LRVLaidSection> sections;
     const QList<LRVSection> found = lrvDocumentSections(document);
-    const double unitsPerPoint = lrvDocumentUnitsPerPoint();
-    auto endnotes = emptyLike(document);
-    int nextFootnote = settings.notes.footnoteStart;
-    int nextEndnote = settings.notes.endnoteStart;
-
-    std::array<std::shared_ptr<QTextDocument>, LRVSectionSettings::HeaderFooterKinds> headers;
-    std::array<std::shared_ptr<QTextDocument>, LRVSectionSettings::HeaderFooterKinds> footers;
-    std::array<QByteArray, LRVSectionSettings::HeaderFooterKinds> headerRtf, footerRtf;
-
-    for (qsizetype i = 0; i < found.size(); ++i) {
+    // Each section's page and columns first: the narrowest column bounds
+    // the height of the text, which sets the resolution of the layout.
+    QList<LRVLaidSection> prepared;
+    prepared.reserve(found.size());
+    double narrowest = 1e9;
+    for (const LRVSection &one : found) {
         LRVLaidSection section;
-        section.settings = found[i].settings;
+        section.settings = one.settings;
         LRVSectionSettings &s = section.settings;
         // Pages that cannot hold text fall back to the default page.
         if (!(s.paperSize.width() >= 72 && s.paperSize.height() >= 72 &&
@@ -551,12 +636,6 @@ QList<LRVLaidSection> lrvBuildSections(const QTextDocument *document, const LRVP
         s.headerDistance = qBound(0.0, s.headerDistance, s.paperSize.height() / 2);
         s.footerDistance = qBound(0.0, s.footerDistance, s.paperSize.height() / 2);
 
-        const int from = document->findBlockByNumber(found[i].firstBlock).position();
-        const int to = i + 1 < found.size()
-                           ? document->findBlockByNumber(found[i + 1].firstBlock).position() - 1
-                           : document->characterCount() - 1;
-        section.body.document = copyRange(document, from, qMax(from, to));
-
         // Columns, each at least an inch wide.
         const double textWidth = s.textWidth();
         section.columns = qMax(1, s.columns);
@@ -569,6 +648,31 @@ QList<LRVLaidSection> lrvBuildSections(const QTextDocument *document, const LRVP
             section.columnSpacing = 0;
         section.columnWidth =
             (textWidth - (section.columns - 1) * section.columnSpacing) / section.columns;
+        narrowest = qMin(narrowest, section.columnWidth);
+        prepared.append(std::move(section));
+    }
+    const double unitsPerPoint =
+        prepared.isEmpty() ? 10 : lrvLayoutUnitsPerPoint(document, narrowest);
+    if (unitsPerPointOut)
+        *unitsPerPointOut = unitsPerPoint;
+    QPaintDevice *device = lrvLayoutDevice(unitsPerPoint);
+    auto endnotes = emptyLike(document);
+    int nextFootnote = settings.notes.footnoteStart;
+    int nextEndnote = settings.notes.endnoteStart;
+
+    std::array<std::shared_ptr<QTextDocument>, LRVSectionSettings::HeaderFooterKinds> headers;
+    std::array<std::shared_ptr<QTextDocument>, LRVSectionSettings::HeaderFooterKinds> footers;
+    std::array<QByteArray, LRVSectionSettings::HeaderFooterKinds> headerRtf, footerRtf;
+
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        LRVLaidSection section = prepared[i];
+        LRVSectionSettings &s = section.settings;
+        const double textWidth = s.textWidth();
+        const int from = document->findBlockByNumber(found[i].firstBlock).position();
+        const int to = i + 1 < found.size()
+                           ? document->findBlockByNumber(found[i + 1].firstBlock).position() - 1
+                           : document->characterCount() - 1;
+        section.body.document = copyRange(document, from, qMax(from, to));
 
         if (options.footnotes) {
             section.notes.document = emptyLike(document);
@@ -584,12 +688,12 @@ QList<LRVLaidSection> lrvBuildSections(const QTextDocument *document, const LRVP
                 appendDocument(section.body.document.get(), endnotes.get());
                 endnotes = emptyLike(document);
             }
-            section.body.layOut(section.columnWidth * unitsPerPoint);
+            section.body.layOut(section.columnWidth * unitsPerPoint, device);
             if (!starts.isEmpty()) {
                 // Before the layout: each change of a laid-out document lays
                 // it out again.
                 clearNoteLook(section.notes.document.get());
-                section.notes.layOut(textWidth * unitsPerPoint);
+                section.notes.layOut(textWidth * unitsPerPoint, device);
                 section.noteSpans = noteSpans(section.notes, starts);
                 for (qsizetype k = 0; k < section.noteSpans.size() && k < references.size(); ++k)
                     section.noteSpans[k].referenceBottom =
@@ -598,7 +702,7 @@ QList<LRVLaidSection> lrvBuildSections(const QTextDocument *document, const LRVP
                 section.notes.document.reset();
             }
         } else {
-            section.body.layOut(section.columnWidth * unitsPerPoint);
+            section.body.layOut(section.columnWidth * unitsPerPoint, device);
         }
 
         if (options.headersAndFooters) {
@@ -607,13 +711,13 @@ QList<LRVLaidSection> lrvBuildSections(const QTextDocument *document, const LRVP
                 // reader already carries them over); read each text once.
                 if (s.headers[kind] != headerRtf[kind]) {
                     headerRtf[kind] = s.headers[kind];
-                    headers[kind] = readHeader(s.headers[kind], document);
+                    headers[kind] = readHeader(s.headers[kind], document, device);
                     if (headers[kind])
                         headers[kind]->setTextWidth(textWidth * unitsPerPoint);
                 }
                 if (s.footers[kind] != footerRtf[kind]) {
                     footerRtf[kind] = s.footers[kind];
-                    footers[kind] = readHeader(s.footers[kind], document);
+                    footers[kind] = readHeader(s.footers[kind], document, device);
                     if (footers[kind])
                         footers[kind]->setTextWidth(textWidth * unitsPerPoint);
                 }
@@ -621,7 +725,7 @@ QList<LRVLaidSection> lrvBuildSections(const QTextDocument *document, const LRVP
                 section.footers[kind] = footers[kind];
             }
         }
-        readBlocks(section);
+        readBlocks(section, unitsPerPoint);
         sections.append(std::move(section));
     }
 
@@ -629,12 +733,12 @@ QList<LRVLaidSection> lrvBuildSections(const QTextDocument *document, const LRVP
     if (!endnotes->isEmpty() && !sections.isEmpty()) {
         LRVLaidSection &last = sections.last();
         appendDocument(last.body.document.get(), endnotes.get());
-        last.body.layOut(last.columnWidth * unitsPerPoint);
+        last.body.layOut(last.columnWidth * unitsPerPoint, device);
         last.blocks.clear();
         last.borders.clear();
         last.headings.clear();
         last.repeatedHeaders.clear();
-        readBlocks(last);
+        readBlocks(last, unitsPerPoint);
         if (last.notes.document) {
             // References stay where they were: the endnotes come after them.
         }
@@ -646,6 +750,7 @@ std::unique_ptr<QTextDocument> lrvWithPageFields(const QTextDocument *document, 
                                                  const QString &pages, const QString &sectionPages)
 {
     std::unique_ptr<QTextDocument> copy(document->clone());
+    copy->documentLayout()->setPaintDevice(document->documentLayout()->paintDevice());
     copy->setDocumentMargin(0);
     copy->setTextWidth(document->textWidth());
     struct Run
