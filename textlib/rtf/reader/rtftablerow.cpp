@@ -280,6 +280,38 @@ void LRVRtfTableReader::flushPendingRows(LRVRtfOpenTable &open)
     }
 }
 
+namespace {
+
+// Adds a column at the right of table. Qt's own append widens a cell of the
+// last column that spans several rows over the new column in one row only,
+// and the table's grid no longer agrees with its cells (a later layout or
+// edit of the table crashes): such cells are split for the append and
+// merged again after it.
+void appendColumn(QTextTable *table)
+{
+    struct Tall
+    {
+        int row, column, rows, columns;
+    };
+    QList<Tall> tall;
+    const int last = table->columns() - 1;
+    for (int r = 0; last >= 0 && r < table->rows();) {
+        const QTextTableCell cell = table->cellAt(r, last);
+        if (!cell.isValid())
+            break;
+        if (cell.row() == r && cell.rowSpan() > 1)
+            tall.append({cell.row(), cell.column(), cell.rowSpan(), cell.columnSpan()});
+        r = qMax(r + 1, cell.row() + cell.rowSpan());
+    }
+    for (const Tall &cell : std::as_const(tall))
+        table->splitCell(cell.row, cell.column, 1, cell.columns);
+    table->appendColumns(1);
+    for (const Tall &cell : std::as_const(tall))
+        table->mergeCells(cell.row, cell.column, cell.rows, cell.columns);
+}
+
+} // namespace
+
 bool LRVRtfTableReader::reconcileColumns(LRVRtfOpenTable &open, int &count)
 {
     QTextTable *table = open.record->table;
@@ -297,7 +329,7 @@ bool LRVRtfTableReader::reconcileColumns(LRVRtfOpenTable &open, int &count)
             return false;
         const int columns = table->columns();
         if (at < 0 || at >= columns) {
-            table->appendColumns(1);
+            appendColumn(table);
             at = columns;
         } else {
             table->insertColumns(at, 1);
@@ -347,7 +379,7 @@ bool LRVRtfTableReader::reconcileColumns(LRVRtfOpenTable &open, int &count)
                 complete = false;
                 break;
             }
-            table->appendColumns(1);
+            appendColumn(table);
             edges.append(0);
         }
     }
@@ -417,12 +449,16 @@ void LRVRtfTableReader::fillLastRow(LRVRtfOpenTable &open, int count)
         QTextDocument *content = open.cellDocs.at(size_t(i)).document.get();
         if (def.mergedWithAbove && r > 0) {
             const QTextTableCell above = table->cellAt(r - 1, i);
-            if (above.isValid() && spend(tableSize(table)))
+            if (above.isValid() && spend(tableSize(table)) &&
+                mergeStaysRectangular(table, above.row(), above.column(), r + 1 - above.row(),
+                                      above.columnSpan()))
                 table->mergeCells(above.row(), above.column(), r + 1 - above.row(),
                                   above.columnSpan());
         } else if (def.mergedWithLeft && !def.mergedWithAbove && i > 0) {
             const QTextTableCell left = table->cellAt(r, i - 1);
-            if (left.isValid() && spend(tableSize(table)))
+            if (left.isValid() && spend(tableSize(table)) &&
+                mergeStaysRectangular(table, left.row(), left.column(), left.rowSpan(),
+                                      i - left.column() + 1))
                 table->mergeCells(left.row(), left.column(), left.rowSpan(), i - left.column() + 1);
         }
         // A merged cell's own content is dropped. A cell that stayed on its
