@@ -37,7 +37,7 @@ struct LORVANE_EXPORT LRVEncapsulatedBody
     /// the fonts the text is written in. HTML with text in several code pages
     /// is given in the document's code page, and a character that the
     /// encoding cannot hold is written as an HTML character reference
-    /// (\c &#N;). Text that no one code page holds is given in UTF-8. HTML
+    /// (<code>\&amp;\#N;</code>). Text that no one code page holds is given in UTF-8. HTML
     /// that declares UTF-8 while its 8-bit bytes are not UTF-8 (its writer
     /// wrote it in the code page) has them decoded and encoded too.
     QByteArray bytes;
