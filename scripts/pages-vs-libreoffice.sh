@@ -25,10 +25,13 @@ while IFS= read -r rel; do
     pdftotext "$work/out.pdf" "$work/out.txt" 2>/dev/null || true
   fi
   python3 - "$rel" "$ref" "$work/out.txt" <<'PY'
-import os, sys
+import os, sys, unicodedata
 rel, ref, ours = sys.argv[1:]
 def pages(path):
-    text = open(path, encoding="utf-8", errors="replace").read()
+    # NFKC: Qt's PDF writer maps a CJK glyph that a font shares with a
+    # Kangxi radical (U+2F00...) back to the radical, LibreOffice to the
+    # ideograph; both are the same character to a reader.
+    text = unicodedata.normalize("NFKC", open(path, encoding="utf-8", errors="replace").read())
     parts = text.split("\f")
     if parts and not parts[-1].strip():
         parts = parts[:-1]
