@@ -198,15 +198,8 @@ bool LRVDocumentConverter::read(const QByteArray &bytes, LRVConvertFormat from,
     document->setUndoRedoEnabled(false);
     switch (from) {
     case LRVConvertFormat::Rtf: {
-        // The reader takes no bytes as an empty document; as a file to
-        // convert it is a lost or truncated one.
-        if (bytes.isEmpty())
-            return fail(QStringLiteral("empty file"));
         LRVMailBody mail;
-        QString reason;
-        if (!lrvResolveMailBody(bytes, &mail, &reason))
-            return fail(QStringLiteral("RTF Error: ") + reason);
-        return readMailBody(mail, document, to);
+        return resolveRtfInput(bytes, &mail) && readMailBody(mail, document, to);
     }
     // Qt's importers take lengths and sizes as the file gives them; they are
     // brought within what a page can show before anything lays them out.
@@ -224,6 +217,18 @@ bool LRVDocumentConverter::read(const QByteArray &bytes, LRVConvertFormat from,
     default:
         return fail(QStringLiteral("cannot read this format"));
     }
+}
+
+bool LRVDocumentConverter::resolveRtfInput(const QByteArray &bytes, LRVMailBody *mail)
+{
+    // The reader takes no bytes as an empty document; as a file to convert
+    // it is a lost or truncated one.
+    if (bytes.isEmpty())
+        return fail(QStringLiteral("empty file"));
+    QString reason;
+    if (!lrvResolveMailBody(bytes, mail, &reason))
+        return fail(QStringLiteral("RTF Error: ") + reason);
+    return true;
 }
 
 bool LRVDocumentConverter::readRtf(const QByteArray &bytes, QTextDocument *document)
@@ -522,12 +527,9 @@ bool LRVDocumentConverter::convertFile(const QString &input, const QString &outp
         // RTF, compressed RTF or an Outlook message: the body is found
         // first, and messages attached to a message are written beside its
         // output.
-        if (bytes.isEmpty())
-            return fail(QStringLiteral("empty file"));
         LRVMailBody mail;
-        QString reason;
-        if (!lrvResolveMailBody(bytes, &mail, &reason))
-            return fail(QStringLiteral("RTF Error: ") + reason);
+        if (!resolveRtfInput(bytes, &mail))
+            return false;
         bytes = QByteArray();
         ok = writeMailOutput(mail, output, to);
     } else {

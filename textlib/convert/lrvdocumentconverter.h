@@ -81,6 +81,9 @@ private:
     bool mailDocument = false;
 
     bool fail(const QString &message);
+    // The body of RTF input (RTF, compressed RTF or an Outlook message), or
+    // false with the error set.
+    bool resolveRtfInput(const QByteArray &bytes, LRVMailBody *mail);
     bool readRtf(const QByteArray &bytes, QTextDocument *document);
     bool readMailBody(const LRVMailBody &mail, QTextDocument *document, LRVConvertFormat to);
     bool writeMailHtml(const LRVMailBody &mail, QIODevice *device, const QString &outputPath);
