@@ -125,6 +125,12 @@ void separateListsFromFrames(QTextDocument *document, QTextFrame *frame)
     }
 }
 
+QString dataUrl(const QString &mime, const QByteArray &bytes)
+{
+    return QStringLiteral("data:") + mime + QStringLiteral(";base64,") +
+           QString::fromLatin1(bytes.toBase64());
+}
+
 bool isStdio(const QString &path)
 {
     return path == QLatin1String("-");
@@ -219,6 +225,19 @@ bool LRVDocumentConverter::read(const QByteArray &bytes, LRVConvertFormat from,
     }
 }
 
+bool LRVDocumentConverter::writeBeside(const QString &folderPath, const QString &file,
+                                       const QByteArray &bytes)
+{
+    const QDir folder(folderPath);
+    if (!folder.mkpath(QStringLiteral(".")))
+        return fail(QStringLiteral("cannot create ") + folder.path());
+    LRVOutputFile out(folder.filePath(file));
+    if (!out.open() || out.device()->write(bytes) != bytes.size() || !out.commit())
+        return fail(QStringLiteral("cannot write ") + folder.filePath(file));
+    written.append(folder.filePath(file));
+    return true;
+}
+
 bool LRVDocumentConverter::resolveRtfInput(const QByteArray &bytes, LRVMailBody *mail)
 {
     // The reader takes no bytes as an empty document; as a file to convert
@@ -296,23 +315,15 @@ bool LRVDocumentConverter::writeMailHtml(const LRVMailBody &mail, QIODevice *dev
         if (url.isEmpty()) {
             if (beside) {
                 const QString file = safeAttachmentName(*attachment, &usedNames);
-                const QDir folder(outputInfo.dir().filePath(folderName));
-                if (!folder.mkpath(QStringLiteral(".")))
-                    return fail(QStringLiteral("cannot create ") + folder.path());
-                LRVOutputFile picture(folder.filePath(file));
-                if (!picture.open() ||
-                    picture.device()->write(attachment->data) != attachment->data.size() ||
-                    !picture.commit())
-                    return fail(QStringLiteral("cannot write ") + folder.filePath(file));
-                written.append(folder.filePath(file));
+                if (!writeBeside(outputInfo.dir().filePath(folderName), file, attachment->data))
+                    return false;
                 url = QString::fromLatin1(QUrl::toPercentEncoding(folderName, "/") + '/' +
                                           QUrl::toPercentEncoding(file));
             } else {
-                const QString mime = attachment->mimeType.contains(QLatin1Char('/'))
-                                         ? attachment->mimeType.trimmed()
-                                         : QStringLiteral("application/octet-stream");
-                url = QStringLiteral("data:") + mime + QStringLiteral(";base64,") +
-                      QString::fromLatin1(attachment->data.toBase64());
+                url = dataUrl(attachment->mimeType.contains(QLatin1Char('/'))
+                                  ? attachment->mimeType.trimmed()
+                                  : QStringLiteral("application/octet-stream"),
+                              attachment->data);
             }
             urls.insert(attachment, url);
         }
@@ -361,22 +372,15 @@ bool LRVDocumentConverter::writeHtmlPictures(QTextDocument *document, const QStr
                 }
                 if (beside) {
                     const QString file = QStringLiteral("image%1.%2").arg(++count).arg(suffix);
-                    const QDir folder(outputInfo.dir().filePath(folderName));
-                    if (!folder.mkpath(QStringLiteral(".")))
-                        return fail(QStringLiteral("cannot create ") + folder.path());
-                    LRVOutputFile picture(folder.filePath(file));
-                    if (!picture.open() || picture.device()->write(bytes) != bytes.size() ||
-                        !picture.commit())
-                        return fail(QStringLiteral("cannot write ") + folder.filePath(file));
-                    written.append(folder.filePath(file));
+                    if (!writeBeside(outputInfo.dir().filePath(folderName), file, bytes))
+                        return false;
                     name = folderName + QLatin1Char('/') + file;
                 } else {
                     const QString mime =
                         suffix == QLatin1String("png")   ? QStringLiteral("image/png")
                         : suffix == QLatin1String("svg") ? QStringLiteral("image/svg+xml")
                                                          : QStringLiteral("image/jpeg");
-                    name = QStringLiteral("data:") + mime + QStringLiteral(";base64,") +
-                           QString::fromLatin1(bytes.toBase64());
+                    name = dataUrl(mime, bytes);
                 }
                 names.insert(key, name);
             }

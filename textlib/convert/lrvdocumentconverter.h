@@ -84,6 +84,9 @@ private:
     // The body of RTF input (RTF, compressed RTF or an Outlook message), or
     // false with the error set.
     bool resolveRtfInput(const QByteArray &bytes, LRVMailBody *mail);
+    // Writes bytes to file in the folder (made when missing), counted among
+    // the written files; false with the error set.
+    bool writeBeside(const QString &folderPath, const QString &file, const QByteArray &bytes);
     bool readRtf(const QByteArray &bytes, QTextDocument *document);
     bool readMailBody(const LRVMailBody &mail, QTextDocument *document, LRVConvertFormat to);
     bool writeMailHtml(const LRVMailBody &mail, QIODevice *device, const QString &outputPath);

@@ -2,10 +2,10 @@
 
 #include "lrvcompressedrtf.h"
 #include "lrvformatbounds.h"
+#include "lrvmailencodings.h"
 
 #include <QHash>
 #include <QImage>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -96,12 +96,7 @@ void giveTextSize(QTextDocument *document, qreal pointSize)
 
 QString LRVMailBody::htmlText() const
 {
-    if (!htmlEncoding.isEmpty()) {
-        QStringDecoder decoder(htmlEncoding.constData());
-        if (decoder.isValid())
-            return decoder.decode(htmlBytes);
-    }
-    return QString::fromUtf8(htmlBytes);
+    return lrvDecodeMailBytes(htmlBytes, htmlEncoding);
 }
 
 bool lrvMessageBody(const LRVOutlookMessage &message, LRVMailBody *body, QString *error)

@@ -4,6 +4,7 @@
 // and the message reader.
 
 #include <QByteArray>
+#include <QString>
 
 // The name under which both ICU and QStringConverter know a Windows code
 // page; empty for one neither has a converter for, or one that cannot carry
@@ -15,3 +16,7 @@ QByteArray lrvCodePageEncodingName(int codePage);
 // windows-1252, gb2312 as GBK, ...); empty where it declares none that keeps
 // ASCII as it is.
 QByteArray lrvHtmlDeclaredEncoding(const QByteArray &html);
+
+// bytes decoded from encoding, as UTF-8 where the encoding is empty or
+// unknown.
+QString lrvDecodeMailBytes(const QByteArray &bytes, const QByteArray &encoding);

@@ -69,16 +69,6 @@ QByteArray codePageEncoding(int codePage)
     return lrvCodePageEncodingName(codePage);
 }
 
-QString decodeWith(const QByteArray &bytes, const QByteArray &encoding)
-{
-    if (!encoding.isEmpty()) {
-        QStringDecoder decoder(encoding.constData());
-        if (decoder.isValid())
-            return decoder.decode(bytes);
-    }
-    return QString::fromUtf8(bytes);
-}
-
 // The streams of the file by path, and the storages' children.
 class MessageTree
 {
@@ -210,7 +200,7 @@ private:
             return unicodeString(*unicode);
         if (const QByteArray *eight = m_tree.stream(storage, streamName(id, TypeString8))) {
             const QByteArray bytes = withoutTrailingNull(*eight);
-            return decodeWith(bytes, codePageEncoding(codePage > 0 ? codePage : 1252));
+            return lrvDecodeMailBytes(bytes, codePageEncoding(codePage > 0 ? codePage : 1252));
         }
         return QString();
     }
@@ -249,7 +239,7 @@ QByteArray LRVOutlookMessage::htmlBodyEncoding() const
 
 QString LRVOutlookMessage::htmlText() const
 {
-    return decodeWith(htmlBody, htmlBodyEncoding());
+    return lrvDecodeMailBytes(htmlBody, htmlBodyEncoding());
 }
 
 bool lrvIsCompoundFile(const QByteArray &head)

@@ -1495,3 +1495,13 @@ QByteArray lrvHtmlDeclaredEncoding(const QByteArray &html)
 {
     return declaredEncodingName(declaredCharset(html));
 }
+
+QString lrvDecodeMailBytes(const QByteArray &bytes, const QByteArray &encoding)
+{
+    if (!encoding.isEmpty()) {
+        QStringDecoder decoder(encoding.constData());
+        if (decoder.isValid())
+            return decoder.decode(bytes);
+    }
+    return QString::fromUtf8(bytes);
+}

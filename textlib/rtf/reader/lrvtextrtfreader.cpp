@@ -99,14 +99,14 @@ QString readErrorMessage(int code)
     }
 }
 
-// Whether device holds compressed RTF (by its header); if so, reads the
-// stream (no more than its header gives, and a little over so that a size
-// off by more than the tolerance shows) and decompresses it into rtf, false
-// with the message in error when that fails.
 // How much of a file's start is looked at for the words that say it
 // encapsulates HTML or text (they come right after \\rtf1 and the code page).
 constexpr qsizetype EncapsulationHeadBytes = 4096;
 
+// Whether device holds compressed RTF (by its header); if so, reads the
+// stream (no more than its header gives, and a little over so that a size
+// off by more than the tolerance shows) and decompresses it into rtf, false
+// with the message in error when that fails.
 bool readCompressedRtf(QIODevice *device, bool *found, QByteArray *rtf, QString *error)
 {
     *found = false;
@@ -210,38 +210,36 @@ bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvali
     d->imageCounter = 1;
     d->decodedPictureBytes = 0;
 
-    // Compressed RTF (an e-mail body) is decompressed first and its RTF
-    // parsed in place of the device's bytes.
-    bool compressed = false;
-    QByteArray decompressed;
-    QByteArray encapsulated;
-    QBuffer decompressedDevice(&decompressed);
+    // Compressed RTF (an e-mail body) is decompressed first, and RTF that
+    // encapsulates an HTML or text message is read whole, so that the
+    // original can stand in for a rendition that lacks it: either is then
+    // parsed from those bytes in place of the device.
+    bool held = false;
+    QByteArray bytes;
+    QBuffer heldDevice(&bytes);
     QIODevice *const inputDevice = d->device;
     d->decompressError.clear();
-    if (!readCompressedRtf(inputDevice, &compressed, &decompressed, &d->decompressError)) {
+    if (!readCompressedRtf(inputDevice, &held, &bytes, &d->decompressError)) {
         d->errorCode = CompressedRtfError;
     } else {
-        // RTF that encapsulates an HTML or text message is kept whole, so
-        // that the original can stand in for a rendition that lacks it.
-        QIODevice *const source = compressed ? nullptr : inputDevice;
         const QByteArray head =
-            compressed ? decompressed.left(EncapsulationHeadBytes)
-                       : (source && source->isOpen() ? source->peek(EncapsulationHeadBytes)
-                                                     : QByteArray());
-        if (lrvEncapsulatedFormat(head) != LRVEncapsulatedFormat::None) {
-            if (!compressed) {
-                decompressed = source->readAll();
-                compressed = true;
-            }
-            encapsulated = decompressed;
+            held ? bytes.left(EncapsulationHeadBytes)
+                 : (inputDevice && inputDevice->isOpen() ? inputDevice->peek(EncapsulationHeadBytes)
+                                                         : QByteArray());
+        const bool encapsulates = lrvEncapsulatedFormat(head) != LRVEncapsulatedFormat::None;
+        if (encapsulates && !held) {
+            bytes = inputDevice->readAll();
+            held = true;
         }
-        if (compressed) {
-            decompressedDevice.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-            d->device = &decompressedDevice;
+        if (held) {
+            heldDevice.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+            d->device = &heldDevice;
         }
         d->errorCode = d->parse();
         d->errorPosition = d->device ? d->device->pos() : 0;
         d->device = inputDevice;
+        if (!encapsulates)
+            bytes.clear();
     }
 
     // Table cells may have replaced the cursor; whatever is current now is
@@ -268,9 +266,8 @@ bool LRVTextRtfReader::readWithFormat(QTextDocument *document, bool removeInvali
 
     // An HTML-only body (its text all in the HTML's tags, no RTF rendition)
     // reads as the HTML it keeps, never as an empty document.
-    if (d->errorCode == NoError && !encapsulated.isEmpty())
-        lrvReplaceWithEncapsulatedOriginal(encapsulated, document,
-                                           d->defaultCharFormat.fontPointSize());
+    if (d->errorCode == NoError && !bytes.isEmpty())
+        lrvReplaceWithEncapsulatedOriginal(bytes, document, d->defaultCharFormat.fontPointSize());
 
     d->document = nullptr;
     return d->errorCode == NoError;
