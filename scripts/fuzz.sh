@@ -4,6 +4,8 @@
 # tests/regression/, which the normal test suite replays.
 #
 # usage: scripts/fuzz.sh [seconds-per-target] [target ...]
+# LRV_FUZZ_JOBS=N runs N processes of each target side by side, sharing its
+# corpus (their logs are fuzz-K.log in build-fuzz/fuzz-work/).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
@@ -146,12 +148,16 @@ for target in "${targets[@]}"; do
     done < <(find "$root/tests" "$root/samples" -name '*.rtf' -size -64k)
     ;;
   esac
+  jobs=()
+  if [ "${LRV_FUZZ_JOBS:-1}" -gt 1 ]; then
+    jobs=(-jobs="$LRV_FUZZ_JOBS" -workers="$LRV_FUZZ_JOBS")
+  fi
   echo "== $target: ${seconds}s"
   # An input that takes longer than this (under the sanitizers, which slow
   # the layout about tenfold) is a hang and fails the run.
-  "$build/tests/fuzz/$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
+  (cd "$work" && "$build/tests/fuzz/$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
     -rss_limit_mb=4096 -max_len=65536 -print_final_stats=1 -artifact_prefix="$artifacts" \
-    "${extra[@]}" 2>"$work/$target.log" || status=1
+    "${extra[@]}" "${jobs[@]}" 2>"$work/$target.log") || status=1
   grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' "$work/$target.log" || true
   mkdir -p "$root/tests/regression/$kind"
   for a in "$artifacts"*; do

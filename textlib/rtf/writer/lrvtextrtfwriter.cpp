@@ -5,7 +5,6 @@
 #include "lrvhighprecisioncolor.h"
 #include "lrvtextrtfwriter_p.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QIODevice>
 #include <QPen>
 #include <QSet>
@@ -130,7 +129,9 @@ QTextDocument *cloneDocument(QTextDocument *doc)
         cursor.setBlockCharFormat(charFormat);
         clone->setUndoRedoEnabled(undo);
     }
-    clone->documentLayout();
+    // No layout yet: nothing written depends on one, and each change the
+    // writer makes to a laid-out clone would lay it out again. The page-fit
+    // test lays it out when it first asks for a height.
     return clone;
 }
 
