@@ -5,6 +5,7 @@
 
 #include "layoutcheck.h"
 #include "lrvdocumentpages.h"
+#include "lrvdocumentpages_p.h"
 #include "lrvrtfconvert.h"
 #include "lrvsections.h"
 #include "rtftestutil.h"
@@ -52,7 +53,8 @@ public:
     bool available() const { return !pdftotext.isEmpty() && !pdfinfo.isEmpty(); }
 
     // Our PDF of the RTF, as poppler counts its pages.
-    Pdf write(const QByteArray &rtf, const QString &name)
+    Pdf write(const QByteArray &rtf, const QString &name,
+              const LRVPdfOptions &pdfOptions = LRVPdfOptions())
     {
         Pdf pdf;
         QTextDocument doc;
@@ -62,7 +64,7 @@ public:
         const LRVDocumentPages pages(&doc, options);
         pdf.path = dir.filePath(name + QStringLiteral(".pdf"));
         QFile file(pdf.path);
-        if (!file.open(QIODevice::WriteOnly) || !pages.writePdf(&file))
+        if (!file.open(QIODevice::WriteOnly) || !pages.writePdf(&file, pdfOptions))
             return pdf;
         file.close();
         const QString info = run(pdfinfo, {pdf.path});
@@ -112,6 +114,20 @@ public:
         return m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
     }
     QString info(const Pdf &pdf) { return run(pdfinfo, {pdf.path}); }
+    // The text of every page, pages parted by form feeds.
+    QString text(const Pdf &pdf)
+    {
+        return run(pdftotext, {QStringLiteral("-layout"), pdf.path, QStringLiteral("-")});
+    }
+    // pdfinfo's line of each page's size.
+    QStringList pageSizes(const Pdf &pdf)
+    {
+        const QString info =
+            run(pdfinfo, {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                          QString::number(pdf.pages), pdf.path});
+        return info.split(QLatin1Char('\n'))
+            .filter(QRegularExpression(QStringLiteral("^Page.*size")));
+    }
     // poppler's XML of the PDF: its outline and links.
     QString xml(const Pdf &pdf)
     {
@@ -180,6 +196,10 @@ private slots:
     void bottomBorderDrawn();
     void settingsSurviveCloneAndWriter();
     void pdfInformationOutlineAndLinks();
+    void pdfWrittenInProcesses();
+    void layOutInPlace();
+    void pdfPartsRefused_data();
+    void pdfPartsRefused();
     void hostileInput_data();
     void hostileInput();
 
@@ -557,6 +577,127 @@ void TestDocumentPages::pdfInformationOutlineAndLinks()
                  "item></outline><itempage=\"2\">ChapterTwo</item></outline>")),
              qPrintable(outline));
     QVERIFY(xml.contains(QLatin1String("https://example.org/paged")));
+}
+
+void TestDocumentPages::pdfWrittenInProcesses()
+{
+    // Sections of two paper sizes, running heads with page numbers, a
+    // footnote, headings and a link: the PDF painted by four processes and
+    // joined is the PDF painted by one.
+    const QByteArray rtf = document(
+        "{\\info{\\title Shared Pages}{\\author Ann Writer}}"
+        "{\\header\\pard\\qc Shared Head\\par}"
+        "{\\footer\\pard\\qc Page {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}} of "
+        "{\\field{\\*\\fldinst NUMPAGES}{\\fldrslt 1}}\\par}"
+        "\\pard\\outlinelevel0 Chapter One\\par" +
+        pagesOfText(30, "First") +
+        "\\pard Noted{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} The shared note.}\\par"
+        "\\sect\\sectd\\lndscpsxn\\pgwsxn15840\\pghsxn12240\\pard\\outlinelevel0 Chapter Two\\par" +
+        pagesOfText(20, "Wide") +
+        "\\sect\\sectd\\pard\\outlinelevel0 Chapter Three\\par\\pard See "
+        "{\\field{\\*\\fldinst HYPERLINK \"https://example.org/shared\"}{\\fldrslt the "
+        "link}}.\\par" +
+        pagesOfText(20, "Last"));
+    const Pdf one = reader.write(rtf, QStringLiteral("one-process"));
+    LRVPdfOptions four;
+    four.processes = 4;
+    const Pdf shared = reader.write(rtf, QStringLiteral("four-processes"), four);
+    QVERIFY(one.pages >= 64);
+    QCOMPARE(shared.pages, one.pages);
+    // Joined parts: each brings its own copy of the fonts.
+    auto fonts = [](const Pdf &pdf) {
+        QFile file(pdf.path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count("/Type /FontDescriptor") : 0;
+    };
+    QVERIFY2(fonts(shared) >= 4 * fonts(one), qPrintable(QString::number(fonts(shared))));
+    const QString text = reader.text(shared);
+    QCOMPARE(text, reader.text(one));
+    QVERIFY(text.contains(QLatin1String("The shared note.")));
+    QVERIFY(text.contains(QStringLiteral("Page %1 of %1").arg(one.pages)));
+    const QStringList sizes = reader.pageSizes(shared);
+    QCOMPARE(sizes.size(), one.pages);
+    QCOMPARE(sizes, reader.pageSizes(one));
+    QVERIFY(sizes.filter(QLatin1String("792 x 612")).size() >= 20);
+    const QString info = reader.info(shared);
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Shared Pages"))),
+             qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Author:\\s+Ann Writer"))),
+             qPrintable(info));
+    const QString xml = reader.xml(shared);
+    if (xml.isEmpty())
+        QSKIP("pdftohtml not installed");
+    auto outline = [](const QString &xml) {
+        return xml.mid(xml.indexOf(QLatin1String("<outline>")))
+            .section(QLatin1String("</outline>"), 0, 0);
+    };
+    QVERIFY(outline(xml).contains(QLatin1String("Chapter Three")));
+    QCOMPARE(outline(xml), outline(reader.xml(one)));
+    QVERIFY(xml.contains(QLatin1String("https://example.org/shared")));
+}
+
+void TestDocumentPages::layOutInPlace()
+{
+    // The document laid out itself gives the pages its copy gives; one of
+    // several sections is copied all the same.
+    for (const QByteArray &sections : {QByteArray(), QByteArray("\\sect\\sectd Second.\\par")}) {
+        const QByteArray rtf = document(
+            "{\\footer\\pard\\qc {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}" + pagesOfText(2) +
+            "\\pard Noted{\\super\\chftn}{\\footnote\\pard The note.}\\par" +
+            pagesOfText(1, "More") + sections);
+        QTextDocument copied, inPlace;
+        rtfToDocument(rtf, &copied);
+        rtfToDocument(rtf, &inPlace);
+        const LRVDocumentPages fromCopy(&copied);
+        const auto fromItself = LRVDocumentPages::layOutInPlace(&inPlace);
+        QCOMPARE(fromItself->pageCount(), fromCopy.pageCount());
+        for (int page = 0; page < fromCopy.pageCount(); ++page)
+            QCOMPARE(fromItself->pageImage(page, 30), fromCopy.pageImage(page, 30));
+        // Only the document laid out itself lost its note's text.
+        QVERIFY(copied.toPlainText().contains(QLatin1String("The note.")));
+        QCOMPARE(inPlace.toPlainText().contains(QLatin1String("The note.")), !sections.isEmpty());
+    }
+}
+
+void TestDocumentPages::pdfPartsRefused_data()
+{
+    QTest::addColumn<QByteArray>("part");
+    QTextDocument doc;
+    rtfToDocument(document(pagesOfText(2)), &doc);
+    const LRVDocumentPages pages(&doc);
+    QBuffer qtPdf;
+    qtPdf.open(QIODevice::WriteOnly);
+    QVERIFY(pages.writePdf(&qtPdf));
+    const QByteArray pdf = qtPdf.data();
+    // The document's author comes as an update of the file, which the
+    // joining does not read.
+    QTextDocument authored;
+    rtfToDocument(document("{\\info{\\author Ann Writer}}Text.\\par"), &authored);
+    QBuffer updated;
+    updated.open(QIODevice::WriteOnly);
+    QVERIFY(LRVDocumentPages(&authored).writePdf(&updated));
+    QVERIFY(updated.data().contains("/Prev"));
+
+    QTest::newRow("not a PDF") << QByteArray("%PDF-1.4\nnothing else\n");
+    QTest::newRow("cut short") << pdf.left(pdf.size() / 2);
+    QTest::newRow("updated") << updated.data();
+    QByteArray moved = pdf;
+    moved.insert(moved.indexOf("\n2 0 obj"), "\n% moved");
+    QTest::newRow("offsets wrong") << moved;
+}
+
+void TestDocumentPages::pdfPartsRefused()
+{
+    // Parts the writer did not make as it makes them are refused (the PDF is
+    // then written in one process), never joined into a damaged file.
+    QFETCH(QByteArray, part);
+    QTextDocument doc;
+    rtfToDocument(document(pagesOfText(1)), &doc);
+    QBuffer good;
+    good.open(QIODevice::WriteOnly);
+    QVERIFY(LRVDocumentPages(&doc).writePdf(&good));
+    QVERIFY(!lrvMergePdfParts({good.data(), good.data()}).isEmpty());
+    QVERIFY(lrvMergePdfParts({good.data(), part}).isEmpty());
+    QVERIFY(lrvMergePdfParts({part, good.data()}).isEmpty());
 }
 
 void TestDocumentPages::hostileInput_data()

@@ -52,7 +52,9 @@ private:
     QFile file;
 };
 
-QStringList workerArguments(const LRVConvertCommand &command)
+// A worker's arguments; pdfProcesses: the processes each may use to paint a
+// PDF's pages (the cores that the workers leave idle).
+QStringList workerArguments(const LRVConvertCommand &command, int pdfProcesses)
 {
     QStringList arguments{QStringLiteral("--worker"), QStringLiteral("--to"),
                           lrvConvertFormatSuffix(command.to), QStringLiteral("--memory-limit"),
@@ -64,6 +66,7 @@ QStringList workerArguments(const LRVConvertCommand &command)
     if (!command.options.embedPictures)
         arguments << QStringLiteral("--pictures") << QStringLiteral("beside");
     arguments << QStringLiteral("--dpi") << QString::number(command.options.pngDpi);
+    arguments << QStringLiteral("--jobs") << QString::number(pdfProcesses);
     return arguments;
 }
 
@@ -74,7 +77,9 @@ int runOneFile(const LRVConvertCommand &command)
         printError(QStringLiteral("cannot write the report ") + command.report);
         return LRVConvertUsageError;
     }
-    LRVDocumentConverter converter(command.options);
+    LRVConvertOptions options = command.options;
+    options.pdfProcesses = command.jobs;
+    LRVDocumentConverter converter(options);
     LRVConvertJob job;
     job.input = command.inputs.constFirst();
     job.output = command.output;
@@ -121,7 +126,9 @@ int runBatch(const LRVConvertCommand &command, const QString &program)
 
     LRVConvertPoolSettings settings;
     settings.program = program;
-    settings.arguments = workerArguments(command);
+    // Fewer files than workers: each may paint a PDF with the rest.
+    settings.arguments =
+        workerArguments(command, qMax(1, command.jobs / int(qMax<qsizetype>(1, jobs.size()))));
     settings.workers = command.jobs;
     settings.timeoutMs = command.timeoutMs;
     const bool started = lrvRunConvertPool(settings, jobs, [&](const LRVConvertOutcome &outcome) {
@@ -161,7 +168,8 @@ QString lrvConvertUsage()
         "                        and *.msg; may be repeated)\n"
         "  --files-from LIST     batch: input paths from LIST (\"-\": standard input),\n"
         "                        separated by line ends or NUL characters\n"
-        "  -j, --jobs N          batch: worker processes (default: number of cores)\n"
+        "  -j, --jobs N          batch: worker processes; PDF: processes that paint the\n"
+        "                        pages of a long document (default: number of cores)\n"
         "  --timeout SECONDS     batch: time limit per file (default 120; 0: none)\n"
         "  --memory-limit MIB    batch: address-space limit per worker (default 2048; 0: none)\n"
         "  --report FILE         one JSON line per input (\"-\": standard output)\n"
@@ -334,6 +342,7 @@ int lrvRunConvertCommand(const LRVConvertCommand &command, const QString &progra
     if (command.worker) {
         LRVWorkerSettings settings;
         settings.options = command.options;
+        settings.options.pdfProcesses = command.jobs;
         settings.to = command.to;
         settings.from = command.from;
         settings.memoryLimitMiB = command.memoryLimitMiB;

@@ -449,8 +449,11 @@ bool LRVDocumentConverter::write(QTextDocument *document, LRVConvertFormat to, Q
         break;
     }
     case LRVConvertFormat::Pdf: {
-        const LRVDocumentPages pages(document, pageOptions());
-        if (!pages.writePdf(device))
+        // The document is the converter's to change: no copy of it.
+        const auto pages = LRVDocumentPages::layOutInPlace(document, pageOptions());
+        LRVPdfOptions pdf;
+        pdf.processes = options.pdfProcesses;
+        if (!pages->writePdf(device, pdf))
             return fail(QStringLiteral("cannot write PDF"));
         return true;
     }

@@ -26,6 +26,9 @@ struct LRVConvertOptions
     bool embedPictures = true;
     // PNG output: resolution of the page images.
     double pngDpi = 96;
+    // PDF output: the most processes that paint a long document's pages
+    // (LRVPdfOptions::processes).
+    int pdfProcesses = 1;
 };
 
 class LRVDocumentConverter

@@ -34,6 +34,18 @@ QString xmlEscaped(const QString &text)
 } // namespace
 
 LRVDocumentPages::LRVDocumentPages(const QTextDocument *document, const LRVPageOptions &options)
+    : LRVDocumentPages(document, options, nullptr)
+{
+}
+
+std::unique_ptr<LRVDocumentPages> LRVDocumentPages::layOutInPlace(QTextDocument *document,
+                                                                  const LRVPageOptions &options)
+{
+    return std::unique_ptr<LRVDocumentPages>(new LRVDocumentPages(document, options, document));
+}
+
+LRVDocumentPages::LRVDocumentPages(const QTextDocument *document, const LRVPageOptions &options,
+                                   QTextDocument *inPlace)
     : d(std::make_unique<LRVDocumentPagesPrivate>())
 {
     d->options = options;
@@ -44,7 +56,8 @@ LRVDocumentPages::LRVDocumentPages(const QTextDocument *document, const LRVPageO
     const LRVRtfDocumentInformation information = lrvDocumentInformation(document);
     d->title = information.title;
     d->author = information.author;
-    d->sections = lrvBuildSections(document, d->options, d->documentSettings, &d->unitsPerPoint);
+    d->sections =
+        lrvBuildSections(document, d->options, d->documentSettings, &d->unitsPerPoint, inPlace);
     d->paginate();
 }
 
@@ -134,16 +147,28 @@ QList<LRVOutlineEntry> LRVDocumentPagesPrivate::outline() const
 
 bool LRVDocumentPages::writePdf(QIODevice *device) const
 {
+    return writePdf(device, LRVPdfOptions());
+}
+
+bool LRVDocumentPages::writePdf(QIODevice *device, const LRVPdfOptions &options) const
+{
     // Written whole first: the outline and the author are added to it.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    if (!writePdfAsQtDoes(&buffer))
-        return false;
-    const QByteArray pdf = lrvPdfWithOutline(buffer.data(), d->outline(), d->author);
+    QByteArray pdf;
+    if (options.processes > 1)
+        pdf = lrvWritePdfInProcesses(
+            pageCount(), options.processes,
+            [this](QIODevice *part, int from, int to) { return writePdfAsQtDoes(part, from, to); });
+    if (pdf.isEmpty()) {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        if (!writePdfAsQtDoes(&buffer, 0, -1))
+            return false;
+    }
+    pdf = lrvPdfWithOutline(pdf, d->outline(), d->author);
     return device->write(pdf) == pdf.size();
 }
 
-bool LRVDocumentPages::writePdfAsQtDoes(QIODevice *device) const
+bool LRVDocumentPages::writePdfAsQtDoes(QIODevice *device, int from, int to) const
 {
     QPdfWriter writer(device);
     writer.setResolution(PdfResolution);
@@ -164,7 +189,7 @@ bool LRVDocumentPages::writePdfAsQtDoes(QIODevice *device) const
             "<?xpacket end='w'?>";
         writer.setDocumentXmpMetadata(xmp);
     }
-    return print(&writer);
+    return print(&writer, from, to);
 }
 
 QImage LRVDocumentPages::pageImage(int page, double dpi) const

@@ -44,6 +44,21 @@ struct LORVANE_EXPORT LRVPageOptions
     int maxPages = 100000;
 };
 
+/// How LRVDocumentPages::writePdf() writes.
+struct LORVANE_EXPORT LRVPdfOptions
+{
+    /// The most processes that paint pages at once. Above 1, on Linux and
+    /// other POSIX systems, a long document's pages are shared out among
+    /// forked copies of the calling process, each painting a range of them
+    /// into a PDF of its own, and the parts are joined into one PDF: the
+    /// same pages, several times faster on a machine with the cores. A
+    /// forked copy has only the calling thread, so this is for programs
+    /// whose other threads hold no locks meanwhile, such as a command-line
+    /// converter, not for a GUI application. Documents of fewer than 16
+    /// pages a process, or where forking fails, are written in this process.
+    int processes = 1;
+};
+
 /// The pages of a document.
 ///
 /// \code
@@ -61,6 +76,15 @@ public:
     /// Lays \a document out in pages with \a options.
     explicit LRVDocumentPages(const QTextDocument *document,
                               const LRVPageOptions &options = LRVPageOptions());
+    /// Lays \a document itself out in pages, where the constructor lays out
+    /// a copy: for a long document, the time of the copy saved (a second
+    /// for 14 MB of text). The document is changed as the pages need it:
+    /// its notes are taken out of the text, its undo history is cleared and
+    /// its layout is set to the page's width. It must outlive the pages and
+    /// stay unchanged while they exist. A document of several sections is
+    /// copied all the same, section by section.
+    static std::unique_ptr<LRVDocumentPages>
+    layOutInPlace(QTextDocument *document, const LRVPageOptions &options = LRVPageOptions());
     ~LRVDocumentPages();
     LRVDocumentPages(const LRVDocumentPages &) = delete;
     LRVDocumentPages &operator=(const LRVDocumentPages &) = delete;
@@ -89,6 +113,8 @@ public:
     /// (outline levels, else Qt's heading levels). False when the painter
     /// cannot start or the device takes not all of it.
     bool writePdf(QIODevice *device) const;
+    /// Writes the PDF as writePdf(QIODevice *) does, with \a options.
+    bool writePdf(QIODevice *device, const LRVPdfOptions &options) const;
     /// One page as an image at \a dpi dots per inch on white; a null image
     /// when it would have more than 150 million pixels.
     QImage pageImage(int page, double dpi) const;
@@ -98,7 +124,9 @@ public:
     QString headerFooterText(bool footer) const;
 
 private:
-    bool writePdfAsQtDoes(QIODevice *device) const;
+    LRVDocumentPages(const QTextDocument *document, const LRVPageOptions &options,
+                     QTextDocument *inPlace);
+    bool writePdfAsQtDoes(QIODevice *device, int from, int to) const;
 
     std::unique_ptr<LRVDocumentPagesPrivate> d;
 };

@@ -14,8 +14,10 @@
 #include <QVariantList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
+class QIODevice;
 class QPaintDevice;
 class QTextDocument;
 
@@ -198,10 +200,12 @@ public:
 
 // Builds the laid-out sections of a document: copies each section's text,
 // takes its footnotes out into a notes document (and its endnotes to where
-// they go), reads its headers and footers, and lays everything out.
+// they go), reads its headers and footers, and lays everything out. With
+// inPlace (the document itself), a document of one section is laid out
+// itself instead of a copy.
 QList<LRVLaidSection> lrvBuildSections(const QTextDocument *document, const LRVPageOptions &options,
                                        const LRVDocumentPageSettings &settings,
-                                       double *unitsPerPoint);
+                                       double *unitsPerPoint, QTextDocument *inPlace = nullptr);
 
 // Puts the values of page-number fields (LRVPageField) into a copy of a
 // header or footer.
@@ -216,3 +220,15 @@ void lrvPaintBorders(QPainter *painter, const QList<LRVBorderedBlock> &blocks, d
 // incremental update; the PDF as it is where it cannot be read.
 QByteArray lrvPdfWithOutline(const QByteArray &pdf, const QList<LRVOutlineEntry> &entries,
                              const QString &author);
+
+// PDFs of Qt's PDF writer joined into one: the pages of each in order, the
+// first one's catalog and document information. Empty when a part is not
+// what Qt writes.
+QByteArray lrvMergePdfParts(const QList<QByteArray> &parts);
+
+// A PDF of pageCount pages written in up to `processes` processes, this one
+// and forked copies of it, each calling write(device, from, to) for a range
+// of pages (0-based, inclusive) and the parts joined. Empty where processes
+// are not available or not worth it (a short document), or where one fails.
+QByteArray lrvWritePdfInProcesses(int pageCount, int processes,
+                                  const std::function<bool(QIODevice *, int, int)> &write);

@@ -611,7 +611,7 @@ double LRVFlow::firstCutAfter(double y) const
 
 QList<LRVLaidSection> lrvBuildSections(const QTextDocument *document, const LRVPageOptions &options,
                                        const LRVDocumentPageSettings &settings,
-                                       double *unitsPerPointOut)
+                                       double *unitsPerPointOut, QTextDocument *inPlace)
 {
     QList<LRVLaidSection> sections;
     const QList<LRVSection> found = lrvDocumentSections(document);
@@ -672,7 +672,14 @@ QList<LRVLaidSection> lrvBuildSections(const QTextDocument *document, const LRVP
         const int to = i + 1 < found.size()
                            ? document->findBlockByNumber(found[i + 1].firstBlock).position() - 1
                            : document->characterCount() - 1;
-        section.body.document = copyRange(document, from, qMax(from, to));
+        if (inPlace && found.size() == 1) {
+            // The caller's document, which it keeps while the pages exist.
+            section.body.document = std::shared_ptr<QTextDocument>(inPlace, [](QTextDocument *) {});
+            inPlace->setUndoRedoEnabled(false);
+            inPlace->setDocumentMargin(0);
+        } else {
+            section.body.document = copyRange(document, from, qMax(from, to));
+        }
 
         if (options.footnotes) {
             section.notes.document = emptyLike(document);
