@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The page layout's speed, in one run:
 # - the reader benchmark's prose document (gen_rtf.py, BIG_MB, default 14)
-#   to PDF by richconvert and by LibreOffice headless (skipped where
+#   to PDF by richconvert (its pages painted by one process a core, and by
+#   one process with -j 1) and by LibreOffice headless (skipped where
 #   soffice is missing), wall time, pages and peak memory;
 # - documents with a footnote on every page, 500 and 1,000 pages, to PDF:
 #   the time should double with the pages.
@@ -32,16 +33,18 @@ pages() { pdfinfo "$1" 2>/dev/null | awk '/^Pages:/ {print $2}'; }
 python3 "$root/bench/gen_rtf.py" "$work/big.rtf" "$big_mb" >/dev/null
 size=$(python3 -c "import os; print(round(os.path.getsize('$work/big.rtf') / 1e6, 1))")
 timed ours "$convert" "$work/big.rtf" -o "$work/big.pdf" -q
+timed ours1 "$convert" "$work/big.rtf" -o "$work/big-1.pdf" -q -j 1
 echo "prose document, $size MB, to PDF:"
-echo "  richconvert  $(seconds ours) s, $(pages "$work/big.pdf") pages, $(peak ours) MiB"
+echo "  richconvert        $(seconds ours) s, $(pages "$work/big.pdf") pages, $(peak ours) MiB (pages painted by $(nproc) processes)"
+echo "  richconvert -j 1   $(seconds ours1) s, $(pages "$work/big-1.pdf") pages, $(peak ours1) MiB (one process)"
 if command -v soffice >/dev/null; then
   mkdir -p "$work/lo"
   timed lo timeout 1800 soffice --headless --norestore "-env:UserInstallation=file://$work/profile" \
     --convert-to pdf --outdir "$work/lo" "$work/big.rtf"
-  echo "  LibreOffice  $(seconds lo) s, $(pages "$work/lo/big.pdf") pages, $(peak lo) MiB"
-  python3 -c "print('  LibreOffice takes %.1f times as long' % ($(seconds lo) / max($(seconds ours), 0.001)))"
+  echo "  LibreOffice        $(seconds lo) s, $(pages "$work/lo/big.pdf") pages, $(peak lo) MiB"
+  python3 -c "print('  LibreOffice takes %.1f times as long (%.1f times -j 1)' % ($(seconds lo) / max($(seconds ours), 0.001), $(seconds lo) / max($(seconds ours1), 0.001)))"
 else
-  echo "  LibreOffice  not installed (skipped)"
+  echo "  LibreOffice        not installed (skipped)"
 fi
 
 # A footnote on every page: 40 paragraphs a page, one of them with a note.

@@ -76,6 +76,9 @@ QByteArray lrvWritePdfInProcesses(int pageCount, int processes,
     // Buffered output would be written again by each copy.
     std::fflush(stdout);
     std::fflush(stderr);
+#if defined(Q_OS_LINUX)
+    const pid_t parent = getpid();
+#endif
     QList<Child> children;
     bool started = true;
     for (int part = 1; part < parts && started; ++part) {
@@ -90,6 +93,8 @@ QByteArray lrvWritePdfInProcesses(int pageCount, int processes,
 #if defined(Q_OS_LINUX)
             // Ends with its parent (a converter stopped for its time limit).
             prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent)
+                _exit(1);
 #endif
             QFile out;
             const bool ok = out.open(fileno(child.file), QIODevice::WriteOnly) &&
