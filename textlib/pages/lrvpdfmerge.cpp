@@ -31,6 +31,26 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// The end of the literal string that starts at `at` (its "("), past its
+// ")": strings nest their balanced parentheses and escape others. -1 when
+// it does not end before `to`.
+qsizetype stringEnd(const QByteArray &pdf, qsizetype at, qsizetype to)
+{
+    int depth = 1;
+    qsizetype i = at + 1;
+    while (i < to && depth > 0) {
+        const char c = pdf.at(i);
+        if (c == '\\')
+            ++i;
+        else if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+        ++i;
+    }
+    return depth == 0 ? i : -1;
+}
+
 // One object of a part: where its text starts and ends in the file, and
 // where the body of that text ends (its stream keyword, else the end).
 struct PartObject
@@ -58,19 +78,8 @@ bool forEachReference(const QByteArray &pdf, qsizetype from, qsizetype to, Found
     while (i < to) {
         const char c = pdf.at(i);
         if (c == '(') {
-            int depth = 1;
-            ++i;
-            while (i < to && depth > 0) {
-                const char s = pdf.at(i);
-                if (s == '\\')
-                    ++i;
-                else if (s == '(')
-                    ++depth;
-                else if (s == ')')
-                    --depth;
-                ++i;
-            }
-            if (depth > 0)
+            i = stringEnd(pdf, i, to);
+            if (i < 0)
                 return false;
             continue;
         }
@@ -131,18 +140,9 @@ qsizetype bodyEndOf(const QByteArray &pdf, qsizetype from, qsizetype to)
     while (i < to) {
         const char c = pdf.at(i);
         if (c == '(') {
-            int depth = 1;
-            ++i;
-            while (i < to && depth > 0) {
-                const char s = pdf.at(i);
-                if (s == '\\')
-                    ++i;
-                else if (s == '(')
-                    ++depth;
-                else if (s == ')')
-                    --depth;
-                ++i;
-            }
+            i = stringEnd(pdf, i, to);
+            if (i < 0)
+                return to;
             continue;
         }
         if (c == 's' && pdf.mid(i, 6) == "stream" && i > from && isWhite(pdf.at(i - 1)) &&
