@@ -189,6 +189,8 @@ private slots:
     void landscapeSection();
     void twoColumns();
     void tableHeaderRowsRepeat();
+    void rowKeptWhole_data();
+    void rowKeptWhole();
     void headingKeptWithNext();
     void exactLinesCutBetween_data();
     void exactLinesCutBetween();
@@ -385,6 +387,49 @@ void TestDocumentPages::twoColumns()
     for (const auto &word : positions)
         inRightColumn += word.first == QLatin1String("Columnline") && word.second.x() > 300;
     QVERIFY(inRightColumn > 0);
+}
+
+void TestDocumentPages::rowKeptWhole_data()
+{
+    QTest::addColumn<QByteArray>("rowWords");
+    QTest::addColumn<int>("firstLinePage");
+    QTest::newRow("cut") << QByteArray() << 1;
+    QTest::newRow("\\trkeep") << QByteArray("\\trkeep") << 2;
+    QTest::newRow("\\trkeep, written and read again") << QByteArray("\\trkeep") << 2;
+}
+
+void TestDocumentPages::rowKeptWhole()
+{
+    // A row of twenty lines that starts near the foot of the first page: cut
+    // between the pages, or moved whole to the second.
+    QFETCH(QByteArray, rowWords);
+    QFETCH(int, firstLinePage);
+    QByteArray lines;
+    for (int i = 1; i <= 20; ++i)
+        lines += "Kept line " + QByteArray::number(i) + "\\line ";
+    QByteArray rtf = document(pagesOfText(1).left(pagesOfText(1).size() * 8 / 10) + "\\trowd" +
+                              rowWords + "\\cellx4000\\cellx8000\\pard\\intbl " + lines +
+                              "\\cell Beside\\cell\\row\\pard After.\\par");
+    if (QByteArray(QTest::currentDataTag()).contains("again")) {
+        QTextDocument doc;
+        rtfToDocument(rtf, &doc);
+        rtf = documentToRtf(&doc, false, true, false, QString());
+        QVERIFY(rtf.contains("\\trkeep"));
+    }
+    const Pdf pdf = reader.write(rtf, QStringLiteral("trkeep"));
+    QVERIFY(pdf.pages >= 2);
+    // The page of the line that is the text or starts with it.
+    auto pageOf = [&](const QString &text) {
+        for (int page = 1; page <= pdf.pages; ++page) {
+            for (const QString &line : reader.lines(pdf, page)) {
+                if (line == text || line.startsWith(text + QLatin1Char(' ')))
+                    return page;
+            }
+        }
+        return 0;
+    };
+    QCOMPARE(pageOf(QStringLiteral("Kept line 1")), firstLinePage);
+    QCOMPARE(pageOf(QStringLiteral("Kept line 20")), 2);
 }
 
 void TestDocumentPages::tableHeaderRowsRepeat()

@@ -92,6 +92,10 @@ enum LRVFormatProperty : int {
     // rules after it.
     LRVParagraphStyleName = QTextFormat::UserProperty + 326,
     LRVCharacterStyleName = QTextFormat::UserProperty + 327,
+    // bool, on each cell of a table row: the row is kept on one page
+    // (\trkeep). Qt: nothing; the page layout moves a row that would be cut
+    // to the next page, unless it is taller than a page.
+    LRVRowKeepTogether = QTextFormat::UserProperty + 328,
 
     // Character properties.
 

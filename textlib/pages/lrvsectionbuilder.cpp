@@ -392,9 +392,65 @@ void readRepeatedHeaders(LRVLaidSection &section)
     }
 }
 
+// Rows kept on one page (\trkeep): no cut inside them, unless a row is
+// taller than the page's text, which must cut it somewhere.
+void keepRowsWhole(LRVLaidSection &section, double unitsPerPoint)
+{
+    QTextDocument *document = section.body.document.get();
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    const LRVSectionSettings &s = section.settings;
+    const double pageText =
+        (s.paperSize.height() - s.margins.top() - s.margins.bottom()) * unitsPerPoint;
+    QList<double> &cuts = section.body.cuts;
+    for (QTextFrame *frame : document->rootFrame()->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table)
+            continue;
+        // Where each row's text starts: the first line of its cells.
+        const int rows = table->rows();
+        QList<double> tops(rows, -1);
+        QList<bool> kept(rows, false);
+        bool any = false;
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                if (cell.row() != row || cell.column() != column)
+                    continue;
+                const double top =
+                    layout->blockBoundingRect(cell.firstCursorPosition().block()).top();
+                tops[row] = tops[row] < 0 ? top : qMin(tops[row], top);
+                if (cell.format().boolProperty(LRVRowKeepTogether))
+                    kept[row] = any = true;
+            }
+        }
+        if (!any)
+            continue;
+        const double tableBottom = layout->frameBoundingRect(table).bottom();
+        for (int row = 0; row < rows; ++row) {
+            if (!kept[row] || tops[row] < 0)
+                continue;
+            double end = tableBottom;
+            for (int next = row + 1; next < rows; ++next) {
+                if (tops[next] > tops[row]) {
+                    end = tops[next];
+                    break;
+                }
+            }
+            if (end - tops[row] > pageText)
+                continue;
+            cuts.erase(std::remove_if(cuts.begin(), cuts.end(),
+                                      [&](double cut) {
+                                          return cut > tops[row] + Epsilon && cut < end - Epsilon;
+                                      }),
+                       cuts.end());
+        }
+    }
+}
+
 // Top-level paragraphs' breaks and keeps, and bordered paragraphs.
 void readBlocks(LRVLaidSection &section, double unitsPerPoint)
 {
+    keepRowsWhole(section, unitsPerPoint);
     readRepeatedHeaders(section);
     QTextDocument *document = section.body.document.get();
     QAbstractTextDocumentLayout *layout = document->documentLayout();

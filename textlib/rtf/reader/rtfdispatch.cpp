@@ -368,6 +368,7 @@ int LRVTextRtfReaderPrivate::handleControlWord(int id, bool hasParameter, int pa
     case KwRow:
     case KwLastrow:
     case KwTrhdr:
+    case KwTrkeep:
     case KwTrftsWidth:
     case KwTrwWidth:
     case KwClftsWidth:

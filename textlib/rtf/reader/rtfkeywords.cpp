@@ -441,6 +441,7 @@ constexpr KeywordEntry keywordEntries[] = {
     {KwBrdrdash, "\\brdrdash"},
     {KwFtntj, "\\ftntj"},
     {KwDeflang, "\\deflang"},
+    {KwTrkeep, "\\trkeep"},
 };
 
 static_assert(sizeof(keywordEntries) / sizeof(keywordEntries[0]) == LRVRtfKeywordCount,

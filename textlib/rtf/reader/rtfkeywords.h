@@ -444,10 +444,12 @@ enum LRVRtfKeyword : int {
     KwFtntj = 484,
     // The document's language.
     KwDeflang = 485,
+    // A table row kept on one page.
+    KwTrkeep = 486,
 };
 
 // Number of words in the table.
-constexpr int LRVRtfKeywordCount = 424;
+constexpr int LRVRtfKeywordCount = 425;
 
 // Makes sure the two maps are filled. They are built once per process, on the
 // first use of any function here, and are read-only afterwards, so lookups

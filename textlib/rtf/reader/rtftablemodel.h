@@ -57,12 +57,15 @@ struct LRVRtfCellDef
     // edges give none.
     int preferredWidth = 0;
     int preferredWidthUnit = 0;
+    // The cell's row is kept on one page (the row's \trkeep).
+    bool keepRow = false;
 
     // Whether the two give a cell the same format.
     bool sameFormat(const LRVRtfCellDef &other) const
     {
         return std::equal(std::begin(borders), std::end(borders), std::begin(other.borders)) &&
                shading == other.shading && verticalAlignment == other.verticalAlignment &&
+               keepRow == other.keepRow &&
                std::equal(std::begin(padding), std::end(padding), std::begin(other.padding)) &&
                std::equal(std::begin(paddingUnit), std::end(paddingUnit),
                           std::begin(other.paddingUnit));
@@ -74,6 +77,8 @@ struct LRVRtfRowWords
 {
     // The row repeats at the top of each page (\trhdr).
     bool headerRow = false;
+    // The row is not split between pages (\trkeep).
+    bool keepTogether = false;
     // \trql, \trqc, \trqr as Qt::Alignment; 0 none given.
     int alignment = 0;
     // Padding the row gives its cells (\trpadd*), as a cell definition

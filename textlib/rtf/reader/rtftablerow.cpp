@@ -8,6 +8,7 @@
 #include "rtftables.h"
 
 #include "lrvdocumentunits.h"
+#include "lrvformatproperties.h"
 
 #include <QBrush>
 #include <QSet>
@@ -155,6 +156,7 @@ void LRVRtfTableReader::finishRow()
         open->cellDefs.removeLast();
     // The row's padding where a cell gives none of its own.
     for (LRVRtfCellDef &def : open->cellDefs) {
+        def.keepRow = open->rowWords.keepTogether;
         for (int side = 0; side < 4; ++side) {
             if (def.padding[side] < 0 && def.paddingUnit[side] < 0) {
                 def.padding[side] = open->rowWords.padding.padding[side];
@@ -547,6 +549,8 @@ QTextCharFormat LRVRtfTableReader::cellFormatFor(QTextCharFormat format, const L
         format.setBackground(QBrush(def.shading));
     applyCellBorders(format, def);
     format.setVerticalAlignment(QTextCharFormat::VerticalAlignment(def.verticalAlignment));
+    if (def.keepRow)
+        format.setProperty(LRVRowKeepTogether, true);
     static constexpr QTextFormat::Property PaddingProperties[4] = {
         QTextFormat::TableCellTopPadding, QTextFormat::TableCellRightPadding,
         QTextFormat::TableCellBottomPadding, QTextFormat::TableCellLeftPadding};

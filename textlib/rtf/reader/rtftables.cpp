@@ -158,6 +158,9 @@ int LRVRtfTableReader::handleWord(const LRVRtfControlWord &word)
     case KwTrhdr:
         rowWords().headerRow = true;
         break;
+    case KwTrkeep:
+        rowWords().keepTogether = true;
+        break;
     case KwClftsWidth:
     case KwClwWidth:
         if (LRVRtfOpenTable *table = innermostOrOpen()) {

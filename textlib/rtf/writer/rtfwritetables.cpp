@@ -1,5 +1,6 @@
 // Tables: rows with their definitions, cells and nested tables.
 
+#include "lrvformatproperties.h"
 #include "lrvtextrtfwriter_p.h"
 #include "rtfkeywords.h"
 
@@ -154,6 +155,13 @@ void LRVTextRtfWriterPrivate::writeRowDefinition(QTextTable *table, int row)
         writeWord("\\lastrow");
     if (row < tableFormat.headerRowCount())
         writeWord("\\trhdr");
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        if (cell.row() == row && cell.format().boolProperty(LRVRowKeepTogether)) {
+            writeWord("\\trkeep");
+            break;
+        }
+    }
     if (tableFormat.alignment() & Qt::AlignHCenter)
         writeWord("\\trqc");
     else if (tableFormat.alignment() & Qt::AlignRight)
