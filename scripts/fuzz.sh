@@ -4,8 +4,8 @@
 # tests/regression/, which the normal test suite replays.
 #
 # usage: scripts/fuzz.sh [seconds-per-target] [target ...]
-# LRV_FUZZ_JOBS=N runs N processes of each target side by side, sharing its
-# corpus (their logs are fuzz-K.log in build-fuzz/fuzz-work/).
+# LRV_FUZZ_JOBS=N runs N processes of each target side by side, each on a
+# share of its corpus (their logs are TARGET-K.log in build-fuzz/fuzz-work/).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 bash "$root/scripts/setup.sh"
@@ -148,17 +148,44 @@ for target in "${targets[@]}"; do
     done < <(find "$root/tests" "$root/samples" -name '*.rtf' -size -64k)
     ;;
   esac
-  jobs=()
-  if [ "${LRV_FUZZ_JOBS:-1}" -gt 1 ]; then
-    jobs=(-jobs="$LRV_FUZZ_JOBS" -workers="$LRV_FUZZ_JOBS")
-  fi
   echo "== $target: ${seconds}s"
   # An input that takes longer than this (under the sanitizers, which slow
   # the layout about tenfold) is a hang and fails the run.
-  (cd "$work" && "$build/tests/fuzz/$target" "$corpus" -max_total_time="$seconds" -timeout=10 \
-    -rss_limit_mb=4096 -max_len=65536 -print_final_stats=1 -artifact_prefix="$artifacts" \
-    "${extra[@]}" "${jobs[@]}" 2>"$work/$target.log") || status=1
-  grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' "$work/$target.log" || true
+  fuzz() { # corpus log
+    "$build/tests/fuzz/$target" "$1" -max_total_time="$seconds" -timeout=10 \
+      -rss_limit_mb=4096 -max_len=65536 -print_final_stats=1 -artifact_prefix="$artifacts" \
+      "${extra[@]}" 2>"$2"
+  }
+  processes="${LRV_FUZZ_JOBS:-1}"
+  if [ "$processes" -gt 1 ]; then
+    # Each process starts from its own share of the corpus (each would
+    # otherwise run all of it before fuzzing: an hour for the layout's
+    # corpus under the sanitizers) and adds its finds there; the shares go
+    # back into the corpus at the end.
+    pids=()
+    for ((k = 0; k < processes; k++)); do
+      share="$work/share-$target-$k"
+      rm -rf "$share"
+      mkdir -p "$share"
+      i=0
+      for f in "$corpus"/*; do
+        [ $((i % processes)) -eq "$k" ] && ln -f "$f" "$share/" 2>/dev/null || true
+        i=$((i + 1))
+      done
+      fuzz "$share" "$work/$target-$k.log" &
+      pids+=($!)
+    done
+    for pid in "${pids[@]}"; do
+      wait "$pid" || status=1
+    done
+    for ((k = 0; k < processes; k++)); do
+      cp -n "$work/share-$target-$k"/* "$corpus/" 2>/dev/null || true
+      grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' "$work/$target-$k.log" || true
+    done
+  else
+    fuzz "$corpus" "$work/$target.log" || status=1
+    grep -E 'stat::number_of_executed_units|stat::peak_rss_mb' "$work/$target.log" || true
+  fi
   mkdir -p "$root/tests/regression/$kind"
   for a in "$artifacts"*; do
     [ -f "$a" ] || continue
