@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +28,7 @@ private slots:
     void pathListOnStandardInput_data();
     void pathListOnStandardInput();
     void oneFileThroughStandardStreams();
+    void longPdfInProcesses();
     void usageErrors_data();
     void usageErrors();
     void hostileInputsInEveryFormat_data();
@@ -332,6 +334,53 @@ void TestRichconvert::oneFileThroughStandardStreams()
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(result.err.contains("RTF Error: "), result.err.constData());
     QVERIFY(!QFile::exists(output));
+}
+
+void TestRichconvert::longPdfInProcesses()
+{
+    // About 70 pages: with -j its pages are painted by several processes
+    // (each part brings its own fonts), one file alone or each file of a
+    // batch smaller than the jobs, and poppler reads the same text.
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext not installed");
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}"
+                     "{\\footer\\pard\\qc {\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}\\par}";
+    for (int i = 1; i <= 2800; ++i)
+        rtf += "\\pard Paragraph " + QByteArray::number(i) + ".\\par\n";
+    rtf += "}";
+    const QString input = dir.filePath(QStringLiteral("long/long.rtf"));
+    QDir().mkpath(dir.filePath(QStringLiteral("long")));
+    writeFile(input, rtf);
+    writeFile(dir.filePath(QStringLiteral("long/again.rtf")), rtf);
+    auto textOf = [&](const QString &pdf) {
+        QProcess process;
+        process.start(pdftotext, {pdf, QStringLiteral("-")});
+        process.waitForFinished(60000);
+        return process.readAllStandardOutput();
+    };
+    auto fonts = [](const QString &pdf) { return readFile(pdf).count("/Type /FontDescriptor"); };
+    const QString one = dir.filePath(QStringLiteral("long-1.pdf"));
+    const QString four = dir.filePath(QStringLiteral("long-4.pdf"));
+    QCOMPARE(
+        run({input, QStringLiteral("-o"), one, QStringLiteral("-j"), QStringLiteral("1")}).exitCode,
+        0);
+    QCOMPARE(run({input, QStringLiteral("-o"), four, QStringLiteral("-j"), QStringLiteral("4")})
+                 .exitCode,
+             0);
+    const QByteArray text = textOf(one);
+    QVERIFY(text.contains("Paragraph 2800."));
+    QCOMPARE(textOf(four), text);
+    QVERIFY2(fonts(four) > fonts(one), QByteArray::number(fonts(four)).constData());
+
+    const QString out = dir.filePath(QStringLiteral("long-batch"));
+    QCOMPARE(run({dir.filePath(QStringLiteral("long")), QStringLiteral("-t"), QStringLiteral("pdf"),
+                  QStringLiteral("--out-dir"), out, QStringLiteral("-j"), QStringLiteral("8")})
+                 .exitCode,
+             0);
+    const QString batched = out + QStringLiteral("/long.pdf");
+    QCOMPARE(textOf(batched), text);
+    QVERIFY(fonts(batched) > fonts(one));
 }
 
 void TestRichconvert::usageErrors_data()
