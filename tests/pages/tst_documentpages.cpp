@@ -195,6 +195,7 @@ private slots:
     void exactLinesCutBetween_data();
     void exactLinesCutBetween();
     void textAtItsFontSize();
+    void smallCapsInPlace();
     void bottomBorderDrawn();
     void settingsSurviveCloneAndWriter();
     void pdfInformationOutlineAndLinks();
@@ -546,6 +547,17 @@ void TestDocumentPages::textAtItsFontSize()
         wordAt(found, QStringLiteral("Zz2")).x() - wordAt(found, QStringLiteral("Aa2")).x();
     QVERIFY(small > 100);
     QVERIFY2(qAbs(large / small - 2) < 0.01, qPrintable(QString::number(large / small)));
+}
+
+void TestDocumentPages::smallCapsInPlace()
+{
+    // Small capitals drawn where the layout set them: poppler reads the
+    // words whole. (Laid out first at the screen's resolution and then at
+    // the page's, they were drawn apart, "T HIS IS".)
+    const Pdf pdf =
+        reader.write(document("\\pard\\fs28{\\scaps This is a text in small caps.}\\par"),
+                     QStringLiteral("scaps"));
+    QCOMPARE(reader.lines(pdf, 1).value(0), QStringLiteral("THIS IS A TEXT IN SMALL CAPS."));
 }
 
 void TestDocumentPages::bottomBorderDrawn()

@@ -643,6 +643,10 @@ QPaintDevice *lrvLayoutDevice(double unitsPerPoint)
 
 void LRVFlow::layOut(double width, QPaintDevice *device)
 {
+    // Qt lays a document out at the screen's resolution as soon as it gets
+    // its layout, unless its page size is null: the layout is made at a
+    // null page size, given the device, and laid out once at the width.
+    document->setPageSize(QSizeF(0, 0));
     document->documentLayout()->setPaintDevice(device);
     document->setDocumentMargin(0);
     document->setTextWidth(width);
