@@ -19,6 +19,8 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 // Whether document is blocks of text and images only: no frames or tables,
@@ -284,32 +286,46 @@ void LRVRtfTableReader::flushPendingRows(LRVRtfOpenTable &open)
 
 namespace {
 
-// Adds a column at the right of table. Qt's own append widens a cell of the
-// last column that spans several rows over the new column in one row only,
-// and the table's grid no longer agrees with its cells (a later layout or
-// edit of the table crashes): such cells are split for the append and
-// merged again after it.
-void appendColumn(QTextTable *table)
+// Adds a column to table before index at (at the right where at is the
+// number of columns). Qt's own insertion and append mishandle a cell that
+// spans several rows next to or across the new column (the append widens it
+// in one row only, the insertion in each of its rows), and the table's grid
+// no longer agrees with its cells: a later layout or edit of the table
+// crashes. Such cells are split into rows for the change and merged again
+// after it, one column wider where the new column falls inside them.
+void insertColumn(QTextTable *table, int at)
 {
     struct Tall
     {
         int row, column, rows, columns;
     };
     QList<Tall> tall;
-    const int last = table->columns() - 1;
-    for (int r = 0; last >= 0 && r < table->rows();) {
-        const QTextTableCell cell = table->cellAt(r, last);
-        if (!cell.isValid())
-            break;
-        if (cell.row() == r && cell.rowSpan() > 1)
-            tall.append({cell.row(), cell.column(), cell.rowSpan(), cell.columnSpan()});
-        r = qMax(r + 1, cell.row() + cell.rowSpan());
+    const int columns = table->columns();
+    at = qBound(0, at, columns);
+    for (int r = 0; r < table->rows(); ++r) {
+        for (int c = qMax(0, at - 1); c <= qMin(at, columns - 1);) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (!cell.isValid())
+                break;
+            if (cell.row() == r && cell.rowSpan() > 1 &&
+                std::none_of(tall.cbegin(), tall.cend(), [&](const Tall &t) {
+                    return t.row == cell.row() && t.column == cell.column();
+                }))
+                tall.append({cell.row(), cell.column(), cell.rowSpan(), cell.columnSpan()});
+            c = qMax(c + 1, cell.column() + cell.columnSpan());
+        }
     }
     for (const Tall &cell : std::as_const(tall))
         table->splitCell(cell.row, cell.column, 1, cell.columns);
-    table->appendColumns(1);
-    for (const Tall &cell : std::as_const(tall))
-        table->mergeCells(cell.row, cell.column, cell.rows, cell.columns);
+    if (at >= columns)
+        table->appendColumns(1);
+    else
+        table->insertColumns(at, 1);
+    for (const Tall &cell : std::as_const(tall)) {
+        const bool across = cell.column < at && cell.column + cell.columns > at;
+        table->mergeCells(cell.row, cell.column >= at ? cell.column + 1 : cell.column, cell.rows,
+                          across ? cell.columns + 1 : cell.columns);
+    }
 }
 
 } // namespace
@@ -330,12 +346,9 @@ bool LRVRtfTableReader::reconcileColumns(LRVRtfOpenTable &open, int &count)
             !spend(size + size * table->rows() / 64 + size * table->rows()))
             return false;
         const int columns = table->columns();
-        if (at < 0 || at >= columns) {
-            appendColumn(table);
+        if (at < 0 || at >= columns)
             at = columns;
-        } else {
-            table->insertColumns(at, 1);
-        }
+        insertColumn(table, at);
         mergeColumnWithNext(table, walk, at);
         return true;
     };
@@ -381,7 +394,7 @@ bool LRVRtfTableReader::reconcileColumns(LRVRtfOpenTable &open, int &count)
                 complete = false;
                 break;
             }
-            appendColumn(table);
+            insertColumn(table, table->columns());
             edges.append(0);
         }
     }
