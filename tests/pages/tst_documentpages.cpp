@@ -36,6 +36,16 @@ QByteArray pagesOfText(int n, const QByteArray &word = "Body")
     return text;
 }
 
+// Our PDF of the RTF, as the pages write it.
+QByteArray pdfOf(const QByteArray &rtf)
+{
+    QTextDocument doc;
+    rtfToDocument(rtf, &doc);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    return LRVDocumentPages(&doc).writePdf(&buffer) ? buffer.data() : QByteArray();
+}
+
 struct Pdf
 {
     QString path;
@@ -393,10 +403,11 @@ void TestDocumentPages::twoColumns()
 void TestDocumentPages::rowKeptWhole_data()
 {
     QTest::addColumn<QByteArray>("rowWords");
+    QTest::addColumn<bool>("throughWriter");
     QTest::addColumn<int>("firstLinePage");
-    QTest::newRow("cut") << QByteArray() << 1;
-    QTest::newRow("\\trkeep") << QByteArray("\\trkeep") << 2;
-    QTest::newRow("\\trkeep, written and read again") << QByteArray("\\trkeep") << 2;
+    QTest::newRow("cut") << QByteArray() << false << 1;
+    QTest::newRow("\\trkeep") << QByteArray("\\trkeep") << false << 2;
+    QTest::newRow("\\trkeep, written and read again") << QByteArray("\\trkeep") << true << 2;
 }
 
 void TestDocumentPages::rowKeptWhole()
@@ -404,6 +415,7 @@ void TestDocumentPages::rowKeptWhole()
     // A row of twenty lines that starts near the foot of the first page: cut
     // between the pages, or moved whole to the second.
     QFETCH(QByteArray, rowWords);
+    QFETCH(bool, throughWriter);
     QFETCH(int, firstLinePage);
     QByteArray lines;
     for (int i = 1; i <= 20; ++i)
@@ -411,7 +423,7 @@ void TestDocumentPages::rowKeptWhole()
     QByteArray rtf = document(pagesOfText(1).left(pagesOfText(1).size() * 8 / 10) + "\\trowd" +
                               rowWords + "\\cellx4000\\cellx8000\\pard\\intbl " + lines +
                               "\\cell Beside\\cell\\row\\pard After.\\par");
-    if (QByteArray(QTest::currentDataTag()).contains("again")) {
+    if (throughWriter) {
         QTextDocument doc;
         rtfToDocument(rtf, &doc);
         rtf = documentToRtf(&doc, false, true, false, QString());
@@ -718,25 +730,16 @@ void TestDocumentPages::layOutInPlace()
 void TestDocumentPages::pdfPartsRefused_data()
 {
     QTest::addColumn<QByteArray>("part");
-    QTextDocument doc;
-    rtfToDocument(document(pagesOfText(2)), &doc);
-    const LRVDocumentPages pages(&doc);
-    QBuffer qtPdf;
-    qtPdf.open(QIODevice::WriteOnly);
-    QVERIFY(pages.writePdf(&qtPdf));
-    const QByteArray pdf = qtPdf.data();
+    const QByteArray pdf = pdfOf(document(pagesOfText(2)));
+    QVERIFY(!pdf.isEmpty());
     // The document's author comes as an update of the file, which the
     // joining does not read.
-    QTextDocument authored;
-    rtfToDocument(document("{\\info{\\author Ann Writer}}Text.\\par"), &authored);
-    QBuffer updated;
-    updated.open(QIODevice::WriteOnly);
-    QVERIFY(LRVDocumentPages(&authored).writePdf(&updated));
-    QVERIFY(updated.data().contains("/Prev"));
+    const QByteArray updated = pdfOf(document("{\\info{\\author Ann Writer}}Text.\\par"));
+    QVERIFY(updated.contains("/Prev"));
 
     QTest::newRow("not a PDF") << QByteArray("%PDF-1.4\nnothing else\n");
     QTest::newRow("cut short") << pdf.left(pdf.size() / 2);
-    QTest::newRow("updated") << updated.data();
+    QTest::newRow("updated") << updated;
     QByteArray moved = pdf;
     moved.insert(moved.indexOf("\n2 0 obj"), "\n% moved");
     QTest::newRow("offsets wrong") << moved;
@@ -747,14 +750,10 @@ void TestDocumentPages::pdfPartsRefused()
     // Parts the writer did not make as it makes them are refused (the PDF is
     // then written in one process), never joined into a damaged file.
     QFETCH(QByteArray, part);
-    QTextDocument doc;
-    rtfToDocument(document(pagesOfText(1)), &doc);
-    QBuffer good;
-    good.open(QIODevice::WriteOnly);
-    QVERIFY(LRVDocumentPages(&doc).writePdf(&good));
-    QVERIFY(!lrvMergePdfParts({good.data(), good.data()}).isEmpty());
-    QVERIFY(lrvMergePdfParts({good.data(), part}).isEmpty());
-    QVERIFY(lrvMergePdfParts({part, good.data()}).isEmpty());
+    const QByteArray good = pdfOf(document(pagesOfText(1)));
+    QVERIFY(!lrvMergePdfParts({good, good}).isEmpty());
+    QVERIFY(lrvMergePdfParts({good, part}).isEmpty());
+    QVERIFY(lrvMergePdfParts({part, good}).isEmpty());
 }
 
 void TestDocumentPages::hostileInput_data()

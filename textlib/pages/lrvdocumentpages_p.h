@@ -221,6 +221,10 @@ void lrvPaintBorders(QPainter *painter, const QList<LRVBorderedBlock> &blocks, d
 QByteArray lrvPdfWithOutline(const QByteArray &pdf, const QList<LRVOutlineEntry> &entries,
                              const QString &author);
 
+// The object a key of a PDF dictionary's text refers to ("/Key N 0 R"), or
+// -1.
+int lrvPdfReference(const QByteArray &text, const char *key);
+
 // PDFs of Qt's PDF writer joined into one: the pages of each in order, the
 // first one's catalog and document information. Empty when a part is not
 // what Qt writes.

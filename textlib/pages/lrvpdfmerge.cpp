@@ -9,7 +9,6 @@
 #include "lrvdocumentpages_p.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -155,14 +154,6 @@ qsizetype bodyEndOf(const QByteArray &pdf, qsizetype from, qsizetype to)
     return to;
 }
 
-int trailerReference(const QByteArray &trailer, const char *key)
-{
-    const QRegularExpression pattern(QLatin1Char('/') + QLatin1String(key) +
-                                     QStringLiteral("\\s+(\\d+)\\s+0\\s+R"));
-    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(trailer));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
 // Reads a part's cross-reference table and objects.
 bool readPart(const QByteArray &pdf, Part *part)
 {
@@ -181,8 +172,8 @@ bool readPart(const QByteArray &pdf, Part *part)
     const QByteArray trailer = pdf.mid(trailerAt, startxref - trailerAt);
     if (trailer.contains("/Prev") || trailer.contains("/Encrypt"))
         return false;
-    part->root = trailerReference(trailer, "Root");
-    part->info = trailerReference(trailer, "Info");
+    part->root = lrvPdfReference(trailer, "Root");
+    part->info = lrvPdfReference(trailer, "Info");
     if (part->root < 0)
         return false;
 
@@ -246,22 +237,13 @@ QList<int> referencesOf(const Part &part, int number)
     return found;
 }
 
-// The value of a key of an object's dictionary, as text (e.g. "3 0 R").
-QByteArray dictionaryValue(const Part &part, int number, const QByteArray &key)
+// The body of an object (its dictionary or value), empty for one the part
+// does not have.
+QByteArray bodyOf(const Part &part, int number)
 {
     const auto it = part.objects.constFind(number);
-    if (it == part.objects.cend())
-        return QByteArray();
-    const QByteArray body = part.pdf->mid(it->from, it->bodyEnd - it->from);
-    const QRegularExpression pattern(QLatin1Char('/') + QLatin1String(key) +
-                                     QStringLiteral("\\s+(\\d+\\s+0\\s+R)"));
-    const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(body));
-    return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
-}
-
-int referenceNumber(const QByteArray &text)
-{
-    return text.isEmpty() ? -1 : text.split(' ').value(0).toInt();
+    return it == part.objects.cend() ? QByteArray()
+                                     : part.pdf->mid(it->from, it->bodyEnd - it->from);
 }
 
 } // namespace
@@ -278,14 +260,12 @@ QByteArray lrvMergePdfParts(const QList<QByteArray> &parts)
     for (qsizetype p = 0; p < parts.size(); ++p) {
         if (!readPart(parts[p], &read[p]))
             return QByteArray();
-        pageTrees[p] = referenceNumber(dictionaryValue(read[p], read[p].root, "Pages"));
+        pageTrees[p] = lrvPdfReference(bodyOf(read[p], read[p].root), "Pages");
         if (!read[p].objects.contains(pageTrees[p]))
             return QByteArray();
         // Qt's page tree is one flat list of pages.
         for (const int kid : referencesOf(read[p], pageTrees[p])) {
-            const QByteArray type =
-                read[p].pdf->mid(read[p].objects[kid].from,
-                                 read[p].objects[kid].bodyEnd - read[p].objects[kid].from);
+            const QByteArray type = bodyOf(read[p], kid);
             if (!type.contains("/Type /Page") || type.contains("/Type /Pages"))
                 return QByteArray();
             kids[p].append(kid);

@@ -37,15 +37,15 @@ QByteArray objectDictionary(const QByteArray &pdf, int n)
     return pdf.mid(from + 2, close - from - 2);
 }
 
-int reference(const QByteArray &text, const char *key)
+} // namespace
+
+int lrvPdfReference(const QByteArray &text, const char *key)
 {
     const QRegularExpression pattern(QLatin1Char('/') + QLatin1String(key) +
                                      QStringLiteral("\\s+(\\d+)\\s+0\\s+R"));
     const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(text));
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
-
-} // namespace
 
 QByteArray lrvPdfWithOutline(const QByteArray &pdf, const QList<LRVOutlineEntry> &entries,
                              const QString &author)
@@ -63,12 +63,12 @@ QByteArray lrvPdfWithOutline(const QByteArray &pdf, const QList<LRVOutlineEntry>
     bool ok = false;
     const qint64 previous =
         pdf.mid(startxrefAt + 9).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
-    const int root = reference(trailer, "Root");
-    const int info = reference(trailer, "Info");
+    const int root = lrvPdfReference(trailer, "Root");
+    const int info = lrvPdfReference(trailer, "Info");
     if (!size.hasMatch() || !ok || root < 0)
         return pdf;
     const QByteArray catalog = objectDictionary(pdf, root);
-    const int pagesObject = reference(catalog, "Pages");
+    const int pagesObject = lrvPdfReference(catalog, "Pages");
     const QByteArray pagesDictionary = objectDictionary(pdf, pagesObject);
     if (catalog.isEmpty() || pagesDictionary.isEmpty() || catalog.contains("/Outlines"))
         return pdf;

@@ -120,8 +120,9 @@ QByteArray lrvWritePdfInProcesses(int pageCount, int processes,
     QList<QByteArray> pdfs{first};
     bool ok = started && !first.isEmpty();
     for (const Child &child : std::as_const(children)) {
+        // Every copy is waited for, whatever the others did.
         const bool done = waitFor(child.pid);
-        if (done && ok)
+        if (ok && done)
             pdfs.append(readAll(child.file));
         ok = ok && done && !pdfs.last().isEmpty();
         std::fclose(child.file);

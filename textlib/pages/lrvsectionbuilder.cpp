@@ -401,16 +401,16 @@ void keepRowsWhole(LRVLaidSection &section, double unitsPerPoint)
     const LRVSectionSettings &s = section.settings;
     const double pageText =
         (s.paperSize.height() - s.margins.top() - s.margins.bottom()) * unitsPerPoint;
-    QList<double> &cuts = section.body.cuts;
+    // The kept rows' spans, top to bottom: from each row's first line to the
+    // next row's.
+    QList<QPair<double, double>> kept;
     for (QTextFrame *frame : document->rootFrame()->childFrames()) {
         auto *table = qobject_cast<QTextTable *>(frame);
         if (!table)
             continue;
-        // Where each row's text starts: the first line of its cells.
         const int rows = table->rows();
         QList<double> tops(rows, -1);
-        QList<bool> kept(rows, false);
-        bool any = false;
+        QList<bool> keep(rows, false);
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < table->columns(); ++column) {
                 const QTextTableCell cell = table->cellAt(row, column);
@@ -419,15 +419,12 @@ void keepRowsWhole(LRVLaidSection &section, double unitsPerPoint)
                 const double top =
                     layout->blockBoundingRect(cell.firstCursorPosition().block()).top();
                 tops[row] = tops[row] < 0 ? top : qMin(tops[row], top);
-                if (cell.format().boolProperty(LRVRowKeepTogether))
-                    kept[row] = any = true;
+                keep[row] = keep[row] || cell.format().boolProperty(LRVRowKeepTogether);
             }
         }
-        if (!any)
-            continue;
         const double tableBottom = layout->frameBoundingRect(table).bottom();
         for (int row = 0; row < rows; ++row) {
-            if (!kept[row] || tops[row] < 0)
+            if (!keep[row] || tops[row] < 0)
                 continue;
             double end = tableBottom;
             for (int next = row + 1; next < rows; ++next) {
@@ -436,15 +433,25 @@ void keepRowsWhole(LRVLaidSection &section, double unitsPerPoint)
                     break;
                 }
             }
-            if (end - tops[row] > pageText)
-                continue;
-            cuts.erase(std::remove_if(cuts.begin(), cuts.end(),
-                                      [&](double cut) {
-                                          return cut > tops[row] + Epsilon && cut < end - Epsilon;
-                                      }),
-                       cuts.end());
+            if (end - tops[row] <= pageText)
+                kept.append({tops[row] + Epsilon, end - Epsilon});
         }
     }
+    if (kept.isEmpty())
+        return;
+    std::sort(kept.begin(), kept.end());
+    // One pass over the cuts: each is looked up among the spans.
+    QList<double> &cuts = section.body.cuts;
+    cuts.erase(std::remove_if(cuts.begin(), cuts.end(),
+                              [&](double cut) {
+                                  auto it = std::upper_bound(
+                                      kept.cbegin(), kept.cend(), cut,
+                                      [](double y, const QPair<double, double> &span) {
+                                          return y <= span.first;
+                                      });
+                                  return it != kept.cbegin() && cut < (--it)->second;
+                              }),
+               cuts.end());
 }
 
 // Top-level paragraphs' breaks and keeps, and bordered paragraphs.
